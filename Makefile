@@ -1,0 +1,41 @@
+# Two build trees: LuaJIT in release mode, and PUC Lua 5.1 with AddressSanitizer + UBSan.
+JOBS    ?= $(shell nproc)
+RELEASE := build/release
+ASAN    := build/asan
+GH      := $(RELEASE)/app/gamehost
+
+.PHONY: all deps release asan test test-release test-asan demo bench clean
+
+all: release
+
+deps:
+	@scripts/install-deps.sh
+
+$(RELEASE)/CMakeCache.txt:
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DGAMEHOST_LUA=luajit
+
+$(ASAN)/CMakeCache.txt:
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DGAMEHOST_LUA=puc -DGAMEHOST_SANITIZE=ON
+
+release: deps $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS)
+
+asan: deps $(ASAN)/CMakeCache.txt
+	cmake --build $(ASAN) -j $(JOBS)
+
+test-release: release
+	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
+
+test-asan: asan
+	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
+
+test: test-release test-asan
+
+demo: release
+	$(GH) --app demo --data $(RELEASE)/demo-data --frames 90 --dt 0.0333333
+
+bench: release
+	$(RELEASE)/bench/gamehost_bench
+
+clean:
+	rm -rf build

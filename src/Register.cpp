@@ -1,0 +1,11 @@
+#include "Register.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
+namespace gh {
+
+void RegisterSystemComponents() {
+    RegisterEngineComponents();
+}
+
+}  // namespace gh

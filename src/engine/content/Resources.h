@@ -1,0 +1,59 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/object/Ref.h"
+#include "engine/object/TypeInfo.h"
+
+namespace gh {
+
+// The built-in resources: the app package's Resources/ folder. A path is looked up as given first
+// (scripts as "Lua/Name.lua"), then without regard to case; a path without extension matches a file
+// with one of the extensions its asset type loads from. Loaded assets are cached by path and type
+// until unloaded.
+class Resources {
+public:
+    // Makes an asset of some type from a file's bytes; `name` is the file name without extension.
+    using Loader = std::function<Object*(const std::string& bytes, const std::string& name)>;
+
+    static void SetRoot(std::string folder);
+    static const std::string& Root();
+
+    // Reads a file of the folder; none when it is absent or the path leaves the folder.
+    static std::optional<std::string> ReadBytes(std::string_view path);
+    // The real relative path of the file `path` names, searching with `extensions` when it has none.
+    static std::optional<std::string> Resolve(std::string_view path, const std::vector<std::string>& extensions = {});
+
+    // Loads and caches. Null when nothing of that type is found.
+    static Object* Load(std::string_view path, const TypeInfo& type);
+    template <class T>
+    static T* Load(std::string_view path) {
+        return static_cast<T*>(Load(path, T::StaticType()));
+    }
+    // Destroys the asset and forgets it.
+    static void UnloadAsset(Object* asset);
+    static void UnloadAll();
+
+    // Asset types register how they load: TextAsset (any file), SceneObject templates (.json), ...
+    static void RegisterLoader(const TypeInfo& type, std::vector<std::string> extensions, Loader loader);
+
+private:
+    struct LoaderEntry {
+        const TypeInfo* type;
+        std::vector<std::string> extensions;
+        Loader load;
+    };
+    static const LoaderEntry* FindLoader(const TypeInfo& type);
+    static void BuildIndex();
+    static inline std::string s_root;
+    static inline bool s_indexed = false;
+    static inline std::map<std::string, std::string> s_lowerIndex;  // lower-case path -> real path
+    static inline std::vector<LoaderEntry> s_loaders;
+    static inline std::map<std::string, Ref<Object>> s_cache;  // type name + ":" + real path
+};
+
+}  // namespace gh

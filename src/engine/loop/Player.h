@@ -1,0 +1,57 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gh {
+
+// The frame loop. One Step is one frame, in this fixed order:
+//  1. advance time; 2. poll the network services; 3. latch input, dispatch pointer events, deliver
+//  queued platform messages and focus changes; 4. fixed steps (FixedUpdate, then their routines);
+//  5. pending Starts; 6. Update; 7. routines (next frame, seconds, nested, async), then due Invokes;
+//  8. tweens, then LateUpdate; 9. deferred destroys; 10. end-of-frame waits (then a pending scene
+//  load); 11. free dead objects, frame count + 1.
+class Player {
+public:
+    enum class Phase { Poll, Input, Tween };
+
+    // One frame of `dt` seconds; real time advances by `realDt` (the same as dt unless given).
+    static void Step(double dt);
+    static void Step(double dt, double realDt);
+    static bool InFrame() { return s_inFrame; }
+
+    // Engine services join a frame step (network polling, the event system, tweens).
+    static int AddPhaseHook(Phase phase, std::function<void()> fn);
+    static void RemovePhaseHook(int id);
+
+    // Delivered at the next input step: a text for a method of the named active scene object (the
+    // Android bridge's way in), and focus or pause changes.
+    static void QueueMessage(std::string objectName, std::string method, std::string text);
+    static void QueueFocus(bool hasFocus);
+    static void QueuePause(bool paused);
+
+    // The quit sequence: OnApplicationQuit, then every object destroyed with its hooks.
+    static void Shutdown();
+    // Forgets all engine state (tests).
+    static void ResetEngine();
+
+private:
+    struct Hook {
+        int id;
+        Phase phase;
+        std::function<void()> fn;
+    };
+    struct Message {
+        enum Kind { Text, Focus, Pause } kind;
+        std::string object, method, text;
+        bool flag = false;
+    };
+    static void RunPhase(Phase phase);
+    static void DeliverMessages();
+    static inline std::vector<Hook> s_hooks;
+    static inline std::vector<Message> s_messages;
+    static inline bool s_inFrame = false;
+    static inline int s_nextHookId = 1;
+};
+
+}  // namespace gh

@@ -1,0 +1,43 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace gh {
+
+class Object;
+class SceneObject;
+struct TypeInfo;
+
+// Templates and scenes as JSON (format "gamehost.template/1"): a template has one "root", a scene a
+// list of "roots". Loading a template builds an inactive asset-space tree and runs no hook; loading a
+// scene builds its roots in the scene, then runs creation and enable hooks. Field values follow each
+// field's kind; references are {"ref": path, "component": type} (path relative to the tree's root,
+// "" for the root itself) or {"asset": path, "name": asset} (through the asset resolver).
+class TemplateIO {
+public:
+    static constexpr const char* kFormat = "gamehost.template/1";
+    // Resolves {"asset": path, "name": name} references. The default looks in the built-in resources.
+    using AssetResolver = std::function<Object*(const std::string& path, const std::string& name, const TypeInfo& type)>;
+    static void SetAssetResolver(AssetResolver resolver);
+
+    // Null (with `error` set) for bad JSON, another format or a template without a root.
+    static SceneObject* LoadTemplate(std::string_view json, std::string* error = nullptr);
+    static SceneObject* LoadTemplateDoc(const nlohmann::json& doc, std::string* error = nullptr);
+    // Builds the scene's roots; false (with `error`) when the file cannot be used.
+    static bool LoadScene(std::string_view json, std::vector<SceneObject*>* roots = nullptr, std::string* error = nullptr);
+
+    // A dump of a tree in the same format (references inside the tree as paths).
+    static nlohmann::json Save(const SceneObject* root);
+
+    // Registers the loader of templates with the built-in resources.
+    static void RegisterResourceLoader();
+
+private:
+    class Builder;
+};
+
+}  // namespace gh

@@ -1,0 +1,123 @@
+// Runs one scenario app package through the gamehost player and checks its log against expect.json:
+//   {"args": ["--frames", "5", "--dt", "0.1"],      extra player arguments (--app and --data are given)
+//    "events": "events.json",                         optional, relative to the app folder
+//    "files": {"Downloads/StreamingAssets/Lua/X.lua": "..."},   created in the fresh data folder first
+//    "status": 0,                                     expected exit status
+//    "lines": ["[I] a", "[I] b"],                     must appear in this order (whole lines)
+//    "contains": ["text"],                            must appear somewhere in some line
+//    "absent": ["[E]"],                               must appear in no line
+//    "count": {"[I] Start": 2}}                       exact number of whole-line matches
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+static std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::cerr << "usage: apptest GAMEHOST APPDIR DATADIR\n";
+        return 2;
+    }
+    std::string gamehost = argv[1];
+    fs::path app = argv[2], data = argv[3];
+    std::ifstream in(app / "expect.json");
+    json expect = json::parse(in, nullptr, false);
+    if (expect.is_discarded() || !expect.is_object()) {
+        std::cerr << "bad expect.json in " << app << "\n";
+        return 2;
+    }
+
+    std::error_code ec;
+    fs::remove_all(data, ec);
+    fs::create_directories(data);
+    for (auto& [rel, content] : expect.value("files", json::object()).items()) {
+        fs::path p = data / rel;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << content.get<std::string>();
+    }
+
+    std::string cmd = Quote(gamehost) + " --app " + Quote(app.string()) + " --data " + Quote(data.string());
+    if (expect.contains("events")) cmd += " --events " + Quote((app / expect["events"].get<std::string>()).string());
+    for (auto& a : expect.value("args", json::array())) cmd += " " + Quote(a.get<std::string>());
+    cmd += " 2>&1";
+
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) {
+        std::cerr << "cannot run " << cmd << "\n";
+        return 2;
+    }
+    std::vector<std::string> lines;
+    std::string cur;
+    int ch;
+    while ((ch = std::fgetc(p)) != EOF) {
+        if (ch == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+        } else {
+            cur += static_cast<char>(ch);
+        }
+    }
+    if (!cur.empty()) lines.push_back(cur);
+    int raw = pclose(p);
+    int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+
+    std::vector<std::string> failures;
+    int wantStatus = expect.value("status", 0);
+    if (status != wantStatus)
+        failures.push_back("exit status " + std::to_string(status) + ", expected " + std::to_string(wantStatus));
+
+    size_t at = 0;
+    for (auto& l : expect.value("lines", json::array())) {
+        std::string want = l.get<std::string>();
+        while (at < lines.size() && lines[at] != want) ++at;
+        if (at == lines.size()) {
+            failures.push_back("missing (in order): " + want);
+            break;
+        }
+        ++at;
+    }
+    for (auto& c : expect.value("contains", json::array())) {
+        std::string want = c.get<std::string>();
+        bool found = false;
+        for (auto& line : lines) found = found || line.find(want) != std::string::npos;
+        if (!found) failures.push_back("missing text: " + want);
+    }
+    for (auto& c : expect.value("absent", json::array())) {
+        std::string bad = c.get<std::string>();
+        for (auto& line : lines)
+            if (line.find(bad) != std::string::npos) failures.push_back("unexpected: " + line);
+    }
+    for (auto& [want, n] : expect.value("count", json::object()).items()) {
+        int got = 0;
+        for (auto& line : lines) got += line == want;
+        if (got != n.get<int>())
+            failures.push_back("\"" + want + "\" seen " + std::to_string(got) + " times, expected " + n.dump());
+    }
+
+    if (failures.empty()) return 0;
+    std::cerr << "command: " << cmd << "\n--- output ---\n";
+    for (auto& l : lines) std::cerr << l << "\n";
+    std::cerr << "--- failures ---\n";
+    for (auto& f : failures) std::cerr << f << "\n";
+    return 1;
+}

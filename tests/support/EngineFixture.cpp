@@ -3,14 +3,14 @@
 #include <fstream>
 #include <random>
 
-#include "Register.h"
 #include "engine/loop/Player.h"
+#include "engine/scene/ComponentRegistry.h"
 
 namespace gh::test {
 
 void EngineTest::SetUp() {
     Player::ResetEngine();
-    RegisterSystemComponents();
+    RegisterEngineComponents();
 }
 
 void EngineTest::TearDown() { Player::ResetEngine(); }

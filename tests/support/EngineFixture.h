@@ -8,8 +8,9 @@
 
 namespace gh::test {
 
-// A fresh engine for each test: everything destroyed and forgotten before and after, the component
-// types registered, and the log captured (expected error lines never reach the console).
+// A fresh engine for each test: everything destroyed and forgotten before and after, the engine's
+// component types registered (suites register their own in SetUp), and the log captured (expected
+// error lines never reach the console).
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;

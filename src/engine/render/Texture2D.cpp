@@ -1,0 +1,39 @@
+#include "engine/render/Texture2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gh {
+
+void Texture2D::Resize(int width, int height) {
+    m_width = std::max(0, width);
+    m_height = std::max(0, height);
+    m_pixels.assign(static_cast<size_t>(m_width) * m_height, Color32(0, 0, 0, 0));
+}
+
+Color32 Texture2D::GetPixel32(int x, int y) const {
+    if (m_width == 0 || m_height == 0) return {};
+    x = std::clamp(x, 0, m_width - 1);
+    y = std::clamp(y, 0, m_height - 1);
+    return m_pixels[static_cast<size_t>(y) * m_width + x];
+}
+
+void Texture2D::SetPixel32(int x, int y, Color32 c) {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    m_pixels[static_cast<size_t>(y) * m_width + x] = c;
+}
+
+void Texture2D::SetPixels32(std::vector<Color32> pixels) {
+    if (pixels.size() == m_pixels.size()) m_pixels = std::move(pixels);
+}
+
+Color Texture2D::GetPixelBilinear(float u, float v) const {
+    if (m_width == 0 || m_height == 0) return Color::clear();
+    float x = u * m_width - 0.5f, y = v * m_height - 0.5f;
+    int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    float fx = x - x0, fy = y - y0;
+    Color a = GetPixel(x0, y0), b = GetPixel(x0 + 1, y0), c = GetPixel(x0, y0 + 1), d = GetPixel(x0 + 1, y0 + 1);
+    return (a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy;
+}
+
+}  // namespace gh

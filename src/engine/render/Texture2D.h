@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/object/Object.h"
+
+namespace gh {
+
+// A texture as pixel data: RGBA, 8 bits a channel, rows from the bottom up (pixel (0,0) is the
+// bottom-left one, as texture coordinates count).
+class Texture2D : public Object {
+    GH_OBJECT(Texture2D, Object)
+public:
+    Texture2D() = default;
+    Texture2D(int width, int height) { Resize(width, height); }
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    void Resize(int width, int height);
+
+    Color32 GetPixel32(int x, int y) const;
+    void SetPixel32(int x, int y, Color32 c);
+    Color GetPixel(int x, int y) const { return GetPixel32(x, y).ToColor(); }
+    void SetPixel(int x, int y, Color c) { SetPixel32(x, y, Color32::From(c)); }
+    // Bilinear sample at texture coordinates (0..1).
+    Color GetPixelBilinear(float u, float v) const;
+
+    const std::vector<Color32>& pixels() const { return m_pixels; }
+    std::vector<Color32>& pixels() { return m_pixels; }
+    void SetPixels32(std::vector<Color32> pixels);
+
+private:
+    int m_width = 0, m_height = 0;
+    std::vector<Color32> m_pixels;
+};
+
+}  // namespace gh

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::remove_all(data, ec);
     fs::create_directories(data);
-    for (auto& [rel, content] : expect.value("files", json::object()).items()) {
+    const json files = expect.value("files", json::object());
+    for (auto& [rel, content] : files.items()) {
         fs::path p = data / rel;
         fs::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << content.get<std::string>();
@@ -107,7 +108,8 @@ int main(int argc, char** argv) {
         for (auto& line : lines)
             if (line.find(bad) != std::string::npos) failures.push_back("unexpected: " + line);
     }
-    for (auto& [want, n] : expect.value("count", json::object()).items()) {
+    const json counts = expect.value("count", json::object());
+    for (auto& [want, n] : counts.items()) {
         int got = 0;
         for (auto& line : lines) got += line == want;
         if (got != n.get<int>())

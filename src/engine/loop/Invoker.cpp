@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/loop/Routine.h"
 #include "engine/loop/Time.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/World.h"
@@ -11,7 +12,7 @@ namespace gh {
 void Invoker::Add(Behaviour* owner, std::function<void()> fn, float seconds) {
     if (!Object::IsLive(owner) || !fn) return;
     s_entries.push_back({Ref<Behaviour>(owner), std::move(fn), Time::TimeAsDouble() + std::max(0.0f, seconds),
-                         Time::frameCount()});
+                         Scheduler::CurrentFrame()});
 }
 
 void Invoker::Cancel(const Behaviour* owner) {

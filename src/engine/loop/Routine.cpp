@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/log/Log.h"
+#include "engine/loop/Player.h"
 #include "engine/loop/Time.h"
 #include "engine/scene/Behaviour.h"
 
@@ -182,7 +183,7 @@ void Scheduler::Stop(RoutineState* s) {
 
 void Scheduler::Park(RoutineState* s) {
     if (s->stopped) return;
-    s->frame = Time::frameCount();
+    s->frame = Scheduler::CurrentFrame();
     s->AddRef();
     if (s->wait == RoutineState::Wait::Instruction && s->kind == YieldInstruction::Kind::FixedUpdate)
         g_fixedList.push_back(s);
@@ -212,6 +213,12 @@ void Scheduler::Drain(std::vector<RoutineState*>& list, bool (*ready)(const Rout
 void Scheduler::RunFixedStep() { Drain(g_fixedList, AlwaysReady); }
 void Scheduler::RunFrame() { Drain(g_frameList, FrameReady); }
 void Scheduler::RunEndOfFrame() { Drain(g_endOfFrameList, AlwaysReady); }
+
+int64_t Scheduler::CurrentFrame() {
+    // Between frames the frame count already names the next frame: a wait begun there belongs to the
+    // frame that just ended.
+    return Player::InFrame() ? Time::frameCount() : Time::frameCount() - 1;
+}
 
 size_t Scheduler::WaitingCount() { return g_frameList.size() + g_fixedList.size() + g_endOfFrameList.size(); }
 

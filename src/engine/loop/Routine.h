@@ -140,6 +140,8 @@ public:
     static void RunEndOfFrame();  // end-of-frame waits
 
     static size_t WaitingCount();
+    // The frame a wait begun now counts from.
+    static int64_t CurrentFrame();
     static void Reset();
 
     // Used by the awaiters.

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/Transform.h"

@@ -145,7 +145,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
             m_localScale = ws;
         }
     }
-    OnParentChanged();
+    OnParentChanged(worldPositionStays);
     OnTransformChanged();
     World::UpdateActiveState(go);
 }

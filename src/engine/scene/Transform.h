@@ -69,7 +69,8 @@ protected:
     bool CanDestroy() const override;
     // Called after the local values or the parent changed (rect transforms recompute their layout).
     virtual void OnTransformChanged() {}
-    virtual void OnParentChanged() {}
+    // `worldPositionStays` tells how the local values were carried over to the new parent.
+    virtual void OnParentChanged(bool worldPositionStays) {}
     // Sets the local position without notifying (for layout code that keeps derived values itself).
     void SetLocalPositionRaw(Vector3 v) { m_localPosition = v; }
 

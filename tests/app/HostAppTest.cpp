@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "EventFeed.h"
+#include "HostApp.h"
+#include "engine/device/Application.h"
+#include "engine/device/Screen.h"
+#include "engine/loop/Player.h"
+#include "engine/loop/Time.h"
+#include "support/EngineFixture.h"
+
+namespace gh::test {
+namespace {
+
+TEST(HostAppArgs, ParsesTheCommandLine) {
+    std::string error;
+    auto o = HostApp::ParseArgs({"--app", "demo", "--data", "d", "--frames", "5", "--dt", "0.1", "--events", "e.json",
+                                 "--log", "l.txt", "--screen", "2340x1080"},
+                                &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->app, "demo");
+    EXPECT_EQ(o->data, "d");
+    EXPECT_EQ(*o->frames, 5);
+    EXPECT_DOUBLE_EQ(*o->dt, 0.1);
+    EXPECT_EQ(o->events, "e.json");
+    EXPECT_EQ(o->log, "l.txt");
+    EXPECT_EQ(o->screenWidth, 2340);
+    EXPECT_EQ(o->screenHeight, 1080);
+
+    auto d = HostApp::ParseArgs({"--app", "x"}, &error);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->data, "./gamehost-data");
+    EXPECT_FALSE(d->frames);
+    EXPECT_FALSE(d->dt);
+}
+
+TEST(HostAppArgs, RefusesBadCommandLines) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{}, "--app is required"},
+        {{"--app"}, "--app needs a value"},
+        {{"--app", "a", "--frames", "-1"}, "--frames needs a whole number of frames"},
+        {{"--app", "a", "--frames", "3x"}, "--frames needs a whole number of frames"},
+        {{"--app", "a", "--dt", "0"}, "--dt needs a frame time in seconds, above 0 and at most 10"},
+        {{"--app", "a", "--dt", "nan"}, "--dt needs a frame time in seconds, above 0 and at most 10"},
+        {{"--app", "a", "--screen", "100"}, "--screen needs a size such as 1334x750"},
+        {{"--app", "a", "--screen", "0x10"}, "--screen needs a size such as 1334x750"},
+        {{"--app", "a", "--bogus"}, "unknown option --bogus"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(HostApp::ParseArgs(c.args, &error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+class HostAppTest : public EngineTest {
+protected:
+    std::string MakeApp() {
+        dir.Write("app/app.json", R"({"version": "1.23", "identifier": "com.test", "firstScene": "Start"})");
+        dir.Write("app/Resources/scenes/Start.json",
+                  R"({"format": "gamehost.template/1", "roots": [{"name": "Canvas", "rect": {}}]})");
+        return (dir.path() / "app").string();
+    }
+    HostApp::Options Options(std::string app) {
+        HostApp::Options o;
+        o.app = std::move(app);
+        o.data = (dir.path() / "data").string();
+        o.dt = 0.1;
+        return o;
+    }
+    TempDir dir;
+};
+
+TEST_F(HostAppTest, RunsTheRequestedFramesAndReadsTheAppPackage) {
+    HostApp::Options o = Options(MakeApp());
+    o.frames = 5;
+    o.screenWidth = 2340;
+    o.screenHeight = 1080;
+    EXPECT_EQ(HostApp::Run(o), 0);
+    EXPECT_EQ(Time::frameCount(), 5);
+    EXPECT_EQ(Application::version(), "1.23");
+    EXPECT_EQ(Application::identifier(), "com.test");
+    EXPECT_EQ(Screen::width(), 2340);
+    EXPECT_NEAR(Time::time(), 0.5, 1e-6);
+}
+
+TEST_F(HostAppTest, QuitEventEndsTheRunInItsFrame) {
+    HostApp::Options o = Options(MakeApp());
+    o.events = dir.Write("events.json", R"([{"frame": 2, "quit": true}, {"frame": 1, "focus": false}])");
+    EXPECT_EQ(HostApp::Run(o), 0);
+    // Frames 0, 1 and 2 ran; the run ended after frame 2.
+    EXPECT_EQ(Time::frameCount(), 3);
+    EXPECT_FALSE(Application::isFocused());
+}
+
+TEST_F(HostAppTest, MissingAppOrSceneFailsWithAnErrorLine) {
+    HostApp::Options o = Options((dir.path() / "nothing").string());
+    o.frames = 1;
+    EXPECT_EQ(HostApp::Run(o), 1);
+    EXPECT_TRUE(log.ContainsSubstring("cannot read"));
+
+    dir.Write("app2/app.json", R"({"firstScene": "Nope"})");
+    HostApp::Options o2 = Options((dir.path() / "app2").string());
+    o2.frames = 1;
+    EXPECT_EQ(HostApp::Run(o2), 1);
+    EXPECT_TRUE(log.ContainsSubstring("Scene 'Nope' couldn't be loaded"));
+}
+
+TEST(EventFeedTest, RefusesMalformedFiles) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"{}", "events file is not a JSON list"},
+        {R"([{"quit": true}])", "events entry 0 has no frame number"},
+        {R"([{"frame": -1, "quit": true}])", "events entry 0 has no frame number"},
+        {R"([{"frame": 1, "teleport": true}])", "events entry 0 has no known kind"},
+        {R"([{"frame": 1, "message": "x"}])", "events entry 0: message must be an object"},
+    };
+    for (const Case& c : cases) {
+        EventFeed f;
+        std::string error;
+        EXPECT_FALSE(f.Parse(c.text, &error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace gh::test

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Random.h"
+
+namespace gh {
+namespace {
+
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(QuaternionTest, EulerAnglesRoundTrip) {
+    Vector3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, 60}, {10, 20, 30}, {80, 170, 350}, {300, 10, 200}};
+    for (Vector3 e : cases) {
+        Quaternion q = Quaternion::Euler(e);
+        Quaternion back = Quaternion::Euler(q.EulerAngles());
+        EXPECT_NEAR(std::fabs(Quaternion::Dot(q, back)), 1.0f, 1e-5f) << e.x << "," << e.y << "," << e.z;
+    }
+}
+
+TEST(QuaternionTest, RotatesAboutAxesLeftHanded) {
+    // A quarter turn about Y takes forward (z) to right (x); about Z takes right to up.
+    ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3::right());
+    ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::right(), Vector3::up());
+    ExpectNear(Quaternion::LookRotation({1, 0, 0}) * Vector3::forward(), {1, 0, 0});
+}
+
+TEST(MatrixTest, InverseUndoesTRS) {
+    Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(10, 20, 30), {2, 3, 4});
+    Vector3 p{5, -6, 7};
+    ExpectNear(m.Inverse().MultiplyPoint3x4(m.MultiplyPoint3x4(p)), p);
+    Matrix4x4 o = Matrix4x4::Ortho(-2, 2, -1, 1, 0.1f, 100);
+    ExpectNear(o.MultiplyPoint({2, 1, -0.1f}), {1, 1, -1});
+}
+
+TEST(RandomTest, IsRepeatableAndInRange) {
+    Random::InitState(42);
+    int a[5];
+    for (int& x : a) x = Random::Range(0, 10);
+    Random::InitState(42);
+    for (int x : a) EXPECT_EQ(Random::Range(0, 10), x);
+    for (int i = 0; i < 1000; ++i) {
+        int r = Random::Range(-3, 3);
+        EXPECT_GE(r, -3);
+        EXPECT_LT(r, 3);
+        float f = Random::Range(1.0f, 2.0f);
+        EXPECT_GE(f, 1.0f);
+        EXPECT_LE(f, 2.0f);
+    }
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    EXPECT_EQ(Random::Range(5, 1), 5);
+}
+
+}  // namespace
+}  // namespace gh

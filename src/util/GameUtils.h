@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scene/SceneObject.h"
+
 namespace gh {
 
 // The scripts' utility class: static members only, published to Lua as the one table `GameUtils`,
@@ -77,6 +79,16 @@ public:
     // (x or X for ten), or the older 15 digits (a year of the 1900s, no check character). Region and
     // birth date must be real; nothing is looked up elsewhere.
     static bool CheckIDCard(std::string_view Id);
+
+    // ---- Components (header only) --------------------------------------------------------------------
+
+    // The object's T component; when it has none, a newly added one. Null for a null or destroyed object.
+    template <class T>
+    static T* GetComponent(SceneObject* go) {
+        if (!Object::IsLive(go)) return nullptr;
+        if (T* c = go->GetComponent<T>()) return c;
+        return go->AddComponent<T>();
+    }
 
 private:
     static bool CheckIDCard18(std::string_view Id);

@@ -19,6 +19,7 @@ namespace detail {
 struct RoutineState {
     std::coroutine_handle<> handle;
     Behaviour* owner = nullptr;
+    size_t ownerSlot = 0;   // index in the owner's routine list (constant-time detach)
     uint32_t refs = 0;
     bool running = false;   // inside resume()
     bool stopped = false;   // stopped by its owner or a handle; never resumed again

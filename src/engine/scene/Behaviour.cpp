@@ -44,11 +44,13 @@ void Behaviour::StopAllRoutines() {
 }
 
 void Behaviour::DetachRoutine(detail::RoutineState* s) {
-    auto it = std::find(m_routines.begin(), m_routines.end(), s);
-    if (it != m_routines.end()) {
-        m_routines.erase(it);
-        s->Release();
-    }
+    // Swap with the last entry: a behaviour may own thousands of routines (the timer manager).
+    size_t i = s->ownerSlot;
+    if (i >= m_routines.size() || m_routines[i] != s) return;
+    m_routines[i] = m_routines.back();
+    m_routines[i]->ownerSlot = i;
+    m_routines.pop_back();
+    s->Release();
 }
 
 void Behaviour::Invoke(std::function<void()> fn, float seconds) { Invoker::Add(this, std::move(fn), seconds); }

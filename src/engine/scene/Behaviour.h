@@ -55,7 +55,10 @@ public:
     bool IsInvoking() const;
 
     // Used by the scheduler.
-    void AttachRoutine(detail::RoutineState* s) { m_routines.push_back(s); }
+    void AttachRoutine(detail::RoutineState* s) {
+        s->ownerSlot = m_routines.size();
+        m_routines.push_back(s);
+    }
     void DetachRoutine(detail::RoutineState* s);
 
 protected:

@@ -2,9 +2,10 @@
 JOBS    ?= $(shell nproc)
 RELEASE := build/release
 ASAN    := build/asan
+FUZZ    := build/fuzz
 GH      := $(RELEASE)/app/gamehost
 
-.PHONY: all deps release asan test test-release test-asan demo bench clean
+.PHONY: all deps release asan test test-release test-asan test-fuzz demo bench clean
 
 all: release
 
@@ -16,6 +17,10 @@ $(RELEASE)/CMakeCache.txt:
 
 $(ASAN)/CMakeCache.txt:
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DGAMEHOST_LUA=puc -DGAMEHOST_SANITIZE=ON
+
+# libFuzzer targets (clang), each run for a bounded number of inputs.
+$(FUZZ)/CMakeCache.txt:
+	cmake -S tests/fuzz -B $(FUZZ) -DCMAKE_CXX_COMPILER=clang++
 
 release: deps $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS)
@@ -29,7 +34,11 @@ test-release: release
 test-asan: asan
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
-test: test-release test-asan
+test-fuzz: deps $(FUZZ)/CMakeCache.txt
+	cmake --build $(FUZZ) -j $(JOBS)
+	ctest --test-dir $(FUZZ) --output-on-failure -j $(JOBS)
+
+test: test-release test-asan test-fuzz
 
 demo: release
 	$(GH) --app demo --data $(RELEASE)/demo-data --frames 90 --dt 0.0333333

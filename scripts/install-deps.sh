@@ -4,10 +4,10 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config clang
+  build-essential cmake pkg-config clang libclang-rt-14-dev
   libluajit2-5.1-dev liblua5.1-0-dev lua-bitop-dev
   lua-lpeg-dev lua-cjson-dev lua-socket-dev
-  libprotobuf-dev protobuf-compiler
+  libprotobuf-dev libprotoc-dev protobuf-compiler
   libboost-dev
   libcurl4-openssl-dev
   libarchive-dev

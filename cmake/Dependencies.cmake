@@ -35,6 +35,8 @@ target_compile_definitions(gh_lua_all INTERFACE ${GH_LUA_DEFINE})
 # protobuf for the pb module
 find_package(Protobuf REQUIRED)
 target_link_libraries(gh_lua_all INTERFACE protobuf::libprotobuf)
+# pb.loadfile compiles .proto files at run time with the compiler's importer (libprotoc-dev).
+target_link_libraries(gh_lua_all INTERFACE protobuf::libprotoc)
 
 # ---- engine services
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)

@@ -6,4 +6,8 @@ namespace gh {
 // Instantiate, messages). Called once at start-up, after the engine's own types.
 void RegisterSystemComponents();
 
+class LuaState;
+// The one ordered list of what the system publishes to a new Lua state.
+void PublishSystemClasses(LuaState& lua);
+
 }  // namespace gh

@@ -5,6 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include "bind/LuaRef.h"
+#include "bind/LuaValue.h"
 #include "engine/object/Object.h"
 #include "engine/scene/SceneObject.h"
 
@@ -20,12 +22,18 @@ class LuaUtil {
 public:
     LuaUtil() = default;
 
-    // ---- calls into scripts (with the Lua host) -----------------------------------------------------
-    // RESERVED for CallLuaFunction(table, name, args) and CallMethod(module, func, args), declared here
-    // and implemented beside the Lua host in their own source file. ClearMemory belongs with them: with
-    // no host collector and no unused-asset sweep in the engine, it is the Lua host's LuaGC.
-    // Note: inside members, the engine log is gh::Log (Log names the member below).
-    // ------------------------------------------------------------------------------------------------
+    // ---- calls into scripts (LuaUtilCall.cpp) --------------------------------------------------------
+
+    // Calls the function stored under `name` in the script table (an ordinary index, so a function
+    // found through the table's metatable counts) with exactly `args`; the table itself is not passed.
+    // A missing or released table, or a field that holds no function: nothing happens. A script error
+    // surfaces as a LuaException carrying the script's message and traceback.
+    static void CallLuaFunction(LuaTable* table, std::string_view name, const std::vector<LuaValue>& args);
+    // Calls the global function module.func through the Lua host and returns its results.
+    static std::vector<LuaValue> CallMethod(std::string_view module, std::string_view func,
+                                            const std::vector<LuaValue>& args);
+    // A full collection of the Lua host's state (the host has no other collector).
+    static void ClearMemory();
 
     // Never read; kept for scripts' tooling that fills it.
     static inline std::vector<std::string> luaPaths;

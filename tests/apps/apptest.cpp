@@ -7,6 +7,7 @@
 //    "contains": ["text"],                            must appear somewhere in some line
 //    "absent": ["[E]"],                               must appear in no line
 //    "count": {"[I] Start": 2}}                       exact number of whole-line matches
+// In every expected text, ${DATA} stands for the data folder as the player sees it (absolute).
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -82,6 +83,13 @@ int main(int argc, char** argv) {
     int raw = pclose(p);
     int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 
+    std::string dataText = fs::absolute(data).lexically_normal().string();
+    auto expand = [&](std::string s) {
+        for (size_t at = s.find("${DATA}"); at != std::string::npos; at = s.find("${DATA}", at + dataText.size()))
+            s.replace(at, 7, dataText);
+        return s;
+    };
+
     std::vector<std::string> failures;
     int wantStatus = expect.value("status", 0);
     if (status != wantStatus)
@@ -89,7 +97,7 @@ int main(int argc, char** argv) {
 
     size_t at = 0;
     for (auto& l : expect.value("lines", json::array())) {
-        std::string want = l.get<std::string>();
+        std::string want = expand(l.get<std::string>());
         while (at < lines.size() && lines[at] != want) ++at;
         if (at == lines.size()) {
             failures.push_back("missing (in order): " + want);
@@ -98,18 +106,19 @@ int main(int argc, char** argv) {
         ++at;
     }
     for (auto& c : expect.value("contains", json::array())) {
-        std::string want = c.get<std::string>();
+        std::string want = expand(c.get<std::string>());
         bool found = false;
         for (auto& line : lines) found = found || line.find(want) != std::string::npos;
         if (!found) failures.push_back("missing text: " + want);
     }
     for (auto& c : expect.value("absent", json::array())) {
-        std::string bad = c.get<std::string>();
+        std::string bad = expand(c.get<std::string>());
         for (auto& line : lines)
             if (line.find(bad) != std::string::npos) failures.push_back("unexpected: " + line);
     }
     const json counts = expect.value("count", json::object());
-    for (auto& [want, n] : counts.items()) {
+    for (auto& [key, n] : counts.items()) {
+        std::string want = expand(key);
         int got = 0;
         for (auto& line : lines) got += line == want;
         if (got != n.get<int>())

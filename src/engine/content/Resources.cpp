@@ -56,13 +56,34 @@ std::optional<std::string> Resources::Resolve(std::string_view path, const std::
     if (auto r = find(p)) return r;
     for (const std::string& ext : extensions)
         if (auto r = find(p + ext)) return r;
+    if (s_builtIns.empty()) return std::nullopt;
+    if (auto r = FindBuiltIn(p)) return r;
+    for (const std::string& ext : extensions)
+        if (auto r = FindBuiltIn(p + ext)) return r;
+    return std::nullopt;
+}
+
+void Resources::AddBuiltIn(std::string path, std::string bytes) { s_builtIns[std::move(path)] = std::move(bytes); }
+
+std::optional<std::string> Resources::FindBuiltIn(const std::string& path) {
+    if (s_builtIns.count(path)) return path;
+    std::string lower = Lower(path);
+    for (const auto& [key, bytes] : s_builtIns)
+        if (Lower(key) == lower) return key;
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::ReadResolved(const std::string& real) {
+    if (auto bytes = FileUtil::ReadAll((fs::path(s_root) / real).string())) return bytes;
+    auto it = s_builtIns.find(real);
+    if (it != s_builtIns.end()) return it->second;
     return std::nullopt;
 }
 
 std::optional<std::string> Resources::ReadBytes(std::string_view path) {
     auto real = Resolve(path);
     if (!real) return std::nullopt;
-    return FileUtil::ReadAll((fs::path(s_root) / *real).string());
+    return ReadResolved(*real);
 }
 
 void Resources::RegisterLoader(const TypeInfo& type, std::vector<std::string> extensions, Loader loader) {
@@ -81,28 +102,75 @@ const Resources::LoaderEntry* Resources::FindLoader(const TypeInfo& type) {
     return nullptr;
 }
 
-Object* Resources::Load(std::string_view path, const TypeInfo& type) {
-    std::vector<std::string> exts;
-    const LoaderEntry* loader = FindLoader(type);
-    if (loader) exts = loader->extensions;
-    std::optional<std::string> real = Resolve(path, exts);
-    if (!real) return nullptr;
-    std::string key = std::string(type.name) + ":" + *real;
+std::vector<const Resources::LoaderEntry*> Resources::CandidateLoaders(const TypeInfo& type) {
+    std::vector<const LoaderEntry*> out;
+    const LoaderEntry* own = FindLoader(type);
+    if (own) out.push_back(own);
+    for (auto& e : s_loaders)
+        if (&e != own && e.type->IsA(type)) out.push_back(&e);
+    return out;
+}
+
+bool Resources::Claims(const LoaderEntry& loader, const std::string& realPath) {
+    std::string ext = Lower(fs::path(realPath).extension().string());
+    return std::find(loader.extensions.begin(), loader.extensions.end(), ext) != loader.extensions.end();
+}
+
+Object* Resources::LoadFile(const std::string& real, const LoaderEntry* loader, const TypeInfo& type) {
+    std::string key = std::string(loader ? loader->type->name : type.name) + ":" + real;
     auto it = s_cache.find(key);
     if (it != s_cache.end() && it->second) return it->second.Get();
-    auto bytes = FileUtil::ReadAll((fs::path(s_root) / *real).string());
+    auto bytes = ReadResolved(real);
     if (!bytes) return nullptr;
     Object* obj = nullptr;
-    std::string name = fs::path(*real).stem().string();
+    std::string name = fs::path(real).stem().string();
     if (loader) {
         obj = loader->load(*bytes, name);
-    } else if (type.IsA(TextAsset::StaticType()) || &type == &Object::StaticType()) {
+    } else {
         obj = new TextAsset(std::move(*bytes));
         obj->SetName(name);
     }
     if (!obj) return nullptr;
     s_cache[key] = Ref<Object>(obj);
     return obj;
+}
+
+Object* Resources::Load(std::string_view path, const TypeInfo& type) {
+    // The type's own loader takes any file the path names; asked for a base type (any Object), the
+    // loaders of the types deriving from it take the files of their extensions, in registration order.
+    std::vector<const LoaderEntry*> loaders = CandidateLoaders(type);
+    bool own = !loaders.empty() && loaders.front()->type == &type;
+    for (size_t i = 0; i < loaders.size(); ++i) {
+        std::optional<std::string> real = Resolve(path, loaders[i]->extensions);
+        if (!real || (!(own && i == 0) && !Claims(*loaders[i], *real))) continue;
+        if (Object* obj = LoadFile(*real, loaders[i], type)) return obj;
+    }
+    if (own || !(type.IsA(TextAsset::StaticType()) || &type == &Object::StaticType())) return nullptr;
+    std::optional<std::string> real = Resolve(path);
+    return real ? LoadFile(*real, nullptr, TextAsset::StaticType()) : nullptr;
+}
+
+std::vector<Object*> Resources::LoadAll(std::string_view path, const TypeInfo& type) {
+    std::vector<Object*> out;
+    auto add = [&](Object* o) {
+        if (o && std::find(out.begin(), out.end(), o) == out.end()) out.push_back(o);
+    };
+    add(Load(path, type));
+    if (!FileUtil::IsSafeRelativePath(path) && !path.empty()) return out;
+    if (!s_indexed) BuildIndex();
+    std::string prefix = Lower(path);
+    while (!prefix.empty() && (prefix.back() == '/' || prefix.back() == '\\')) prefix.pop_back();
+    if (!prefix.empty()) prefix += '/';
+    std::vector<const LoaderEntry*> loaders = CandidateLoaders(type);
+    for (auto it = s_lowerIndex.lower_bound(prefix); it != s_lowerIndex.end() && it->first.starts_with(prefix); ++it)
+        for (const LoaderEntry* loader : loaders)
+            if (Claims(*loader, it->second)) {
+                if (Object* obj = LoadFile(it->second, loader, type)) {
+                    add(obj);
+                    break;
+                }
+            }
+    return out;
 }
 
 void Resources::UnloadAsset(Object* asset) {

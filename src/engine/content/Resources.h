@@ -34,12 +34,25 @@ public:
     static T* Load(std::string_view path) {
         return static_cast<T*>(Load(path, T::StaticType()));
     }
+    // The asset the path names, then every file of the type in the folder of that name and below, in
+    // path order ("" for the whole folder).
+    static std::vector<Object*> LoadAll(std::string_view path, const TypeInfo& type);
+    template <class T>
+    static std::vector<T*> LoadAll(std::string_view path) {
+        std::vector<T*> out;
+        for (Object* o : LoadAll(path, T::StaticType())) out.push_back(static_cast<T*>(o));
+        return out;
+    }
     // Destroys the asset and forgets it.
     static void UnloadAsset(Object* asset);
     static void UnloadAll();
 
     // Asset types register how they load: TextAsset (any file), SceneObject templates (.json), ...
     static void RegisterLoader(const TypeInfo& type, std::vector<std::string> extensions, Loader loader);
+
+    // Files the program itself carries (the binding layer's base scripts), consulted after the folder:
+    // an app's own file of the same path wins. Kept across SetRoot and UnloadAll.
+    static void AddBuiltIn(std::string path, std::string bytes);
 
 private:
     struct LoaderEntry {
@@ -48,12 +61,19 @@ private:
         Loader load;
     };
     static const LoaderEntry* FindLoader(const TypeInfo& type);
+    static std::vector<const LoaderEntry*> CandidateLoaders(const TypeInfo& type);
+    // Whether the file's extension is one the loader lists.
+    static bool Claims(const LoaderEntry& loader, const std::string& realPath);
+    static Object* LoadFile(const std::string& realPath, const LoaderEntry* loader, const TypeInfo& type);
     static void BuildIndex();
+    static std::optional<std::string> FindBuiltIn(const std::string& path);
+    static std::optional<std::string> ReadResolved(const std::string& real);
     static inline std::string s_root;
     static inline bool s_indexed = false;
     static inline std::map<std::string, std::string> s_lowerIndex;  // lower-case path -> real path
     static inline std::vector<LoaderEntry> s_loaders;
     static inline std::map<std::string, Ref<Object>> s_cache;  // type name + ":" + real path
+    static inline std::map<std::string, std::string> s_builtIns;  // path -> bytes
 };
 
 }  // namespace gh

@@ -1,22 +1,31 @@
 #pragma once
+#include <vector>
+
 #include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Rect.h"
+#include "engine/render/Ray.h"
 #include "engine/scene/Behaviour.h"
 
 namespace gh {
 
-// A camera: projection settings and the culling mask. The math of projections and screen conversions
-// lives with the rendering data.
+// A camera: projection settings, the culling mask and the conversions between world, viewport and
+// screen. The camera looks along its transform's forward axis (+z) with +y up. Screen points are in
+// pixels from the bottom-left corner of the screen; their z is the distance in front of the camera,
+// in world units. Viewport points are 0..1 over the camera's part of the screen (`rect`).
 class Camera : public Behaviour {
     GH_OBJECT(Camera, Behaviour)
 public:
+    enum class ClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+
     bool orthographic = false;
-    float orthographicSize = 5;
-    float fieldOfView = 60;
+    float orthographicSize = 5;  // half the view height in world units
+    float fieldOfView = 60;      // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     float depth = 0;
     int cullingMask = -1;
+    ClearFlags clearFlags = ClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 0};
     Rect rect{0, 0, 1, 1};
 
@@ -29,8 +38,41 @@ public:
             .Field("farClipPlane", &Camera::farClipPlane)
             .Field("depth", &Camera::depth)
             .Field("cullingMask", &Camera::cullingMask)
-            .Field("backgroundColor", &Camera::backgroundColor);
+            .Field("clearFlags", &Camera::clearFlags)
+            .Field("backgroundColor", &Camera::backgroundColor)
+            .Property(
+                "rect",
+                [](const Camera& c) { return Vector4(c.rect.x, c.rect.y, c.rect.width, c.rect.height); },
+                [](Camera& c, Vector4 v) {
+                    c.rect = {v.x, v.y, v.z, v.w};
+                });
     }
+
+    // The first enabled camera of an active object tagged "MainCamera"; without such a camera, the
+    // enabled camera of the greatest depth (the first of them in hierarchy order). Null when none.
+    static Camera* main();
+    // Enabled cameras of active objects in hierarchy order.
+    static std::vector<Camera*> allCameras();
+
+    // The camera's part of the screen in pixels.
+    Rect pixelRect() const;
+    int pixelWidth() const;
+    int pixelHeight() const;
+    float aspect() const;
+
+    Matrix4x4 worldToCameraMatrix() const;  // camera space looks down -z, as projections expect
+    Matrix4x4 cameraToWorldMatrix() const { return worldToCameraMatrix().Inverse(); }
+    Matrix4x4 projectionMatrix() const;
+
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    Vector3 WorldToViewportPoint(Vector3 world) const;
+    Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+    Vector3 ScreenToViewportPoint(Vector3 screen) const;
+    Vector3 ViewportToScreenPoint(Vector3 viewport) const;
+    // From the near plane through the screen point (orthographic: along forward).
+    Ray ScreenPointToRay(Vector3 screen) const;
+    Ray ViewportPointToRay(Vector3 viewport) const;
 };
 
 }  // namespace gh

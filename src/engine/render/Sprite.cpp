@@ -19,4 +19,8 @@ Rect Sprite::uvRect() const {
     return {m_rect.x / t->width(), m_rect.y / t->height(), m_rect.width / t->width(), m_rect.height / t->height()};
 }
 
+void Sprite::OnDestroyObject() {
+    if (m_ownsTexture) Object::DestroyImmediate(m_texture.Get());
+}
+
 }  // namespace gh

@@ -22,12 +22,19 @@ public:
     // The rectangle in texture coordinates (0..1).
     Rect uvRect() const;
 
+    // A sprite made from a whole image file owns its texture: destroying the sprite destroys it.
+    void SetOwnsTexture(bool owns) { m_ownsTexture = owns; }
+
+protected:
+    void OnDestroyObject() override;
+
 private:
     Ref<Texture2D> m_texture;
     Rect m_rect;
     Vector2 m_pivot{0.5f, 0.5f};
     Vector4 m_border;
     float m_pixelsPerUnit = 100;
+    bool m_ownsTexture = false;
 };
 
 }  // namespace gh

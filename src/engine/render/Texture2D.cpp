@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/io/ImageCodec.h"
+
 namespace gh {
 
 void Texture2D::Resize(int width, int height) {
@@ -34,6 +36,32 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
     float fx = x - x0, fy = y - y0;
     Color a = GetPixel(x0, y0), b = GetPixel(x0 + 1, y0), c = GetPixel(x0, y0 + 1), d = GetPixel(x0 + 1, y0 + 1);
     return (a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy;
+}
+
+bool Texture2D::LoadImage(std::string_view bytes, std::string* error) {
+    std::optional<ImageCodec::Image> img = ImageCodec::Decode(bytes, error);
+    if (!img) return false;
+    m_width = img->width;
+    m_height = img->height;
+    m_pixels = std::move(img->pixels);
+    return true;
+}
+
+Texture2D* Texture2D::FromImage(std::string_view bytes, std::string name, std::string* error) {
+    std::optional<ImageCodec::Image> img = ImageCodec::Decode(bytes, error);
+    if (!img) return nullptr;
+    auto* t = new Texture2D();
+    t->m_width = img->width;
+    t->m_height = img->height;
+    t->m_pixels = std::move(img->pixels);
+    t->SetName(std::move(name));
+    return t;
+}
+
+std::string Texture2D::EncodeToPNG() const { return ImageCodec::EncodePNG(m_width, m_height, m_pixels); }
+
+std::string Texture2D::EncodeToJPG(int quality) const {
+    return ImageCodec::EncodeJPG(m_width, m_height, m_pixels, quality);
 }
 
 }  // namespace gh

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -29,6 +31,15 @@ public:
     const std::vector<Color32>& pixels() const { return m_pixels; }
     std::vector<Color32>& pixels() { return m_pixels; }
     void SetPixels32(std::vector<Color32> pixels);
+
+    // Replaces size and pixels with a PNG or JPEG image. On failure the texture keeps what it had and
+    // the reason goes to `error`.
+    bool LoadImage(std::string_view bytes, std::string* error = nullptr);
+    // A new texture of the image, named `name`; null (with `error`) when the bytes are no image.
+    static Texture2D* FromImage(std::string_view bytes, std::string name, std::string* error = nullptr);
+    // Empty for an empty texture.
+    std::string EncodeToPNG() const;
+    std::string EncodeToJPG(int quality = 75) const;
 
 private:
     int m_width = 0, m_height = 0;

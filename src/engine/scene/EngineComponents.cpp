@@ -1,7 +1,9 @@
+#include "engine/content/ContentLoaders.h"
 #include "engine/content/TextAsset.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/UIToolkit.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/TemplateIO.h"
@@ -14,7 +16,9 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<Canvas>();
     ComponentRegistry::Register<CanvasScaler>();
+    RegisterUIToolkit();
     TemplateIO::RegisterResourceLoader();
+    RegisterContentLoaders();
 }
 
 }  // namespace gh

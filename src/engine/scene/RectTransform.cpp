@@ -35,8 +35,12 @@ void RectTransform::SetOffsetMax(Vector2 v) {
     Changed();
 }
 
+RectTransform* RectTransform::ParentRect() const {
+    return parent() ? parent()->As<RectTransform>() : nullptr;
+}
+
 Vector2 RectTransform::ParentSize() const {
-    auto* p = parent() ? parent()->gameObject()->rectTransform() : nullptr;
+    RectTransform* p = ParentRect();
     return p ? p->rect().size() : Vector2();
 }
 
@@ -55,6 +59,22 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     Changed();
 }
 
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+    int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
+    bool end = edge == Edge::Top || edge == Edge::Right;
+    float anchor = end ? 1.0f : 0.0f;
+    if (axis == 0) {
+        m_anchorMin.x = m_anchorMax.x = anchor;
+        m_sizeDelta.x = size;
+        m_anchoredPosition.x = end ? -inset - size * (1 - m_pivot.x) : inset + size * m_pivot.x;
+    } else {
+        m_anchorMin.y = m_anchorMax.y = anchor;
+        m_sizeDelta.y = size;
+        m_anchoredPosition.y = end ? -inset - size * (1 - m_pivot.y) : inset + size * m_pivot.y;
+    }
+    Changed();
+}
+
 void RectTransform::GetLocalCorners(Vector3 out[4]) const {
     Rect r = rect();
     out[0] = {r.xMin(), r.yMin(), 0};
@@ -70,7 +90,7 @@ void RectTransform::GetWorldCorners(Vector3 out[4]) const {
 }
 
 Vector2 RectTransform::AnchorReference() const {
-    auto* p = parent() ? parent()->gameObject()->rectTransform() : nullptr;
+    RectTransform* p = ParentRect();
     if (!p) return {};
     Rect pr = p->rect();
     return {pr.x + pr.width * (m_anchorMin.x + (m_anchorMax.x - m_anchorMin.x) * m_pivot.x),
@@ -83,11 +103,32 @@ void RectTransform::SyncLocalPosition() {
     SetLocalPositionRaw({ref.x + m_anchoredPosition.x, ref.y + m_anchoredPosition.y, lp.z});
 }
 
+bool RectTransform::TakeRectChange() {
+    Rect r = rect();
+    if (r == m_cachedRect) return false;
+    m_cachedRect = r;
+    return true;
+}
+
+void RectTransform::NotifyDimensionsChanged() {
+    SceneObject* go = gameObject();
+    if (!go) return;
+    // By index: a listener may add components.
+    const auto& comps = go->Components();
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (auto* l = dynamic_cast<RectDimensionsListener*>(comps[i]); l && comps[i]->IsAlive())
+            l->OnRectTransformDimensionsChange();
+}
+
 void RectTransform::ResyncChildren() {
     for (Transform* c : Children())
         if (auto* rc = c->As<RectTransform>()) {
             rc->SyncLocalPosition();
-            rc->ResyncChildren();
+            // A child whose own rectangle kept its size leaves its subtree where it is.
+            if (rc->TakeRectChange()) {
+                rc->ResyncChildren();
+                rc->NotifyDimensionsChanged();
+            }
         }
 }
 
@@ -97,9 +138,23 @@ void RectTransform::OnTransformChanged() {
     m_anchoredPosition = {lp.x - ref.x, lp.y - ref.y};
 }
 
+void RectTransform::OnParentChanged(bool worldPositionStays) {
+    // Kept layout values place the rectangle in the new parent; a kept world position is already in
+    // the local position and turns into the anchored position right after this.
+    if (!worldPositionStays) SyncLocalPosition();
+    if (TakeRectChange()) {
+        ResyncChildren();
+        NotifyDimensionsChanged();
+    }
+}
+
 void RectTransform::Changed() {
     SyncLocalPosition();
-    ResyncChildren();
+    // Children are placed by this rectangle's size alone, not by where it sits.
+    if (TakeRectChange()) {
+        ResyncChildren();
+        NotifyDimensionsChanged();
+    }
 }
 
 }  // namespace gh

@@ -1,0 +1,62 @@
+#pragma once
+// The script file loader: where `require`, `dofile`, `loadfile` and LuaState::DoFile read files.
+//
+// How the host uses this: the Lua host derives its loader from this class, overriding ReadFile to
+// look in the downloaded scripts first, and creates it before the state:
+//   class LuaLoader : public LuaFileLoader {
+//       std::optional<std::string> ReadFile(const std::string& name) override;  // download folder,
+//   };                                                           // then LuaFileLoader::ReadFile
+//   loader = std::make_unique<LuaLoader>();   // becomes the process-wide instance
+//   loader->SetDownloadLuaFolder(downloadFolder + "/Lua");      // named in the "no file" text
+//   lua = std::make_unique<LuaState>();       // moves the runtime's default path into the list
+//   loader->AddSearchPath(downloadFolder + "lua");
+//
+// Lookup of the base class: the built-in resources as "Lua/" + name (".lua" added when missing), then
+// the search list. require "a.b" looks up "a/b".
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gh {
+
+class LuaFileLoader {
+public:
+    LuaFileLoader();
+    virtual ~LuaFileLoader();
+    LuaFileLoader(const LuaFileLoader&) = delete;
+    LuaFileLoader& operator=(const LuaFileLoader&) = delete;
+
+    // The process-wide loader: the one made last that is still alive; null when none is.
+    static LuaFileLoader* Instance();
+
+    // The bytes of a script, or none.
+    virtual std::optional<std::string> ReadFile(const std::string& name);
+
+    // Adds a search folder: backslashes become "/", "/" is appended when missing, then "?.lua". A path
+    // that is not absolute is refused (false, error logged naming it); a pattern already in the list
+    // is not added twice. Appended after the entries already there.
+    bool AddSearchPath(std::string path);
+    // Adds a pattern holding "?" as it is (the runtime's default entries). Not added twice.
+    void AddSearchPattern(std::string pattern);
+    bool RemoveSearchPath(std::string path);
+    const std::vector<std::string>& SearchPatterns() const { return m_patterns; }
+
+    // The downloaded scripts' folder, named in the failure text ("{download}/Lua").
+    void SetDownloadLuaFolder(std::string folder) { m_downloadLua = std::move(folder); }
+    const std::string& DownloadLuaFolder() const { return m_downloadLua; }
+
+    // The list of places tried for `name`: "\n\tno file '<pattern>'" per search pattern, then
+    // "\n\tno file './Resources/<name>.lua'" and "\n\tno file '<download Lua folder>/<name>.lua'", every
+    // "?" replaced by the name (a trailing ".lua" removed first; an absolute name is reported as is).
+    std::string FindFileError(std::string_view name) const;
+
+    // The first search pattern naming an existing file for `name` (the search-list step of ReadFile).
+    std::optional<std::string> FindInSearchPath(const std::string& name) const;
+
+private:
+    std::vector<std::string> m_patterns;
+    std::string m_downloadLua;
+};
+
+}  // namespace gh

@@ -1,0 +1,583 @@
+// Calls from Lua into published members, the metamethods of published classes, and the class builder.
+//
+// Every C function here keeps its C++ objects in an inner scope and raises the Lua error only after
+// that scope has closed: PUC Lua raises errors with longjmp, which would skip their destructors.
+#include <cstring>
+
+#include "bind/LuaClass.h"
+#include "bind/LuaStackGuard.h"
+#include "bind/LuaState.h"
+#include "bind/detail/Core.h"
+#include "bind/detail/Forms.h"
+#include "engine/log/Log.h"
+
+namespace gh::detail {
+
+namespace {
+
+const char kClassTag = 0;  // classTable[&kClassTag] = ClassInfo*
+
+// Pushes the message of a host exception: a script error keeps its text, others get the position.
+void PushException(lua_State* L, const std::exception& e) {
+    if (dynamic_cast<const LuaException*>(&e)) {
+        lua_pushstring(L, e.what());
+    } else {
+        luaL_where(L, 1);
+        lua_pushstring(L, e.what());
+        lua_concat(L, 2);
+    }
+}
+
+const char* KeyText(lua_State* L, int idx) {
+    int t = lua_type(L, idx);
+    if (t == LUA_TSTRING || t == LUA_TNUMBER) return lua_tostring(L, idx);
+    return lua_typename(L, t);
+}
+
+int Dispatch(lua_State* L, int first) {
+    auto* m = static_cast<const MemberInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+    int n = lua_gettop(L) - first + 1;
+    if (n < 0) n = 0;
+    int r = -1;
+    bool failed = false;
+    {
+        ConvOpts o{false, m->bytes};
+        try {
+            const auto& forms = m->forms;
+            if (forms.size() == 1) {
+                const FormBase& f = *forms[0];
+                if (n >= f.minArgs && n <= f.maxArgs) {
+                    o.wrapFunctions = true;
+                    r = f.Invoke(L, first, n, o);
+                }
+            } else {
+                const FormBase* only = nullptr;
+                int candidates = 0;
+                for (const auto& f : forms)
+                    if (n >= f->minArgs && n <= f->maxArgs) ++candidates, only = f.get();
+                // A plain function becomes a callback only where one form has this argument count.
+                o.wrapFunctions = candidates == 1;
+                if (candidates == 1) {
+                    r = only->Invoke(L, first, n, o);
+                } else {
+                    for (const auto& f : forms)
+                        if (n >= f->minArgs && n <= f->maxArgs && f->Fits(L, first, n, o)) {
+                            r = f->Invoke(L, first, n, o);
+                            break;
+                        }
+                }
+            }
+        } catch (const std::exception& e) {
+            PushException(L, e);
+            failed = true;
+        }
+    }
+    if (failed) return lua_error(L);
+    if (r < 0) {
+        // Methods of a destroyed engine object say so.
+        Box* self = n > 0 ? ToBox(L, first) : nullptr;
+        if (self && self->kind == BoxKind::Engine && !static_cast<EngineBox*>(self)->ref.Get())
+            return RaiseError(L, "attempt to use a destroyed %s (calling %s)", self->cls->name.c_str(), m->fullName.c_str());
+        return RaiseError(L, "invalid arguments to method: %s", m->fullName.c_str());
+    }
+    return r;
+}
+
+int CallGetter(lua_State* L, const PropertyBase* p, int self) {
+    int r = 0;
+    bool failed = false;
+    {
+        try {
+            r = p->Get(L, self);
+        } catch (const std::exception& e) {
+            PushException(L, e);
+            failed = true;
+        }
+    }
+    if (failed) return lua_error(L);
+    if (r < 0) return RaiseError(L, "invalid object for %s", p->fullName.c_str());
+    return r;
+}
+
+int CallSetter(lua_State* L, const PropertyBase* p, int self, int value) {
+    int r = 0;
+    bool failed = false;
+    {
+        try {
+            r = p->Set(L, self, value);
+        } catch (const std::exception& e) {
+            PushException(L, e);
+            failed = true;
+        }
+    }
+    if (failed) return lua_error(L);
+    if (r == -1) return RaiseError(L, "invalid object for %s", p->fullName.c_str());
+    if (r < 0) return RaiseError(L, "invalid value for %s", p->fullName.c_str());
+    return 0;
+}
+
+bool IsDeadEngine(const Box* b) { return b && b->kind == BoxKind::Engine && !static_cast<const EngineBox*>(b)->ref.Get(); }
+
+// obj.key: upvalues ClassInfo*, members, getters.
+int InstanceIndex(lua_State* L) {
+    auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (IsDeadEngine(ToBox(L, 1)))
+        return RaiseError(L, "attempt to use a destroyed %s (accessing '%s')", cls->name.c_str(), KeyText(L, 2));
+    lua_pushvalue(L, 2);
+    lua_gettable(L, lua_upvalueindex(2));
+    if (!lua_isnil(L, -1)) return 1;
+    lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    lua_gettable(L, lua_upvalueindex(3));
+    if (lua_islightuserdata(L, -1)) {
+        auto* p = static_cast<const PropertyBase*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+        return CallGetter(L, p, 1);
+    }
+    return RaiseError(L, "field or property '%s' does not exist in %s", KeyText(L, 2), cls->name.c_str());
+}
+
+// obj.key = value: upvalues ClassInfo*, setters, getters.
+int InstanceNewIndex(lua_State* L) {
+    auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (IsDeadEngine(ToBox(L, 1)))
+        return RaiseError(L, "attempt to use a destroyed %s (setting '%s')", cls->name.c_str(), KeyText(L, 2));
+    lua_pushvalue(L, 2);
+    lua_gettable(L, lua_upvalueindex(2));
+    if (lua_islightuserdata(L, -1)) {
+        auto* p = static_cast<const PropertyBase*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+        return CallSetter(L, p, 1, 3);
+    }
+    lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    lua_gettable(L, lua_upvalueindex(3));
+    if (!lua_isnil(L, -1)) return RaiseError(L, "%s.%s is read-only", cls->name.c_str(), KeyText(L, 2));
+    return RaiseError(L, "field or property '%s' does not exist in %s", KeyText(L, 2), cls->name.c_str());
+}
+
+// Class.key: upvalues ClassInfo*, static getters, members. Then the base class table.
+int ClassIndex(lua_State* L) {
+    auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+    lua_pushvalue(L, 2);
+    lua_gettable(L, lua_upvalueindex(2));
+    if (lua_islightuserdata(L, -1)) {
+        auto* p = static_cast<const PropertyBase*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+        return CallGetter(L, p, 0);
+    }
+    lua_pop(L, 1);
+    // Methods called with an explicit object: Class.Method(obj, ...).
+    lua_pushvalue(L, 2);
+    lua_gettable(L, lua_upvalueindex(3));
+    if (!lua_isnil(L, -1)) return 1;
+    lua_pop(L, 1);
+    if (cls->base && cls->base->classTable != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, cls->base->classTable);
+        lua_pushvalue(L, 2);
+        lua_gettable(L, -2);
+        return 1;
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+// Class.key = value: upvalues ClassInfo*, static setters, static getters. Other keys are stored in the
+// class table itself, so scripts may add their own helpers to it.
+int ClassNewIndex(lua_State* L) {
+    auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+    lua_pushvalue(L, 2);
+    lua_gettable(L, lua_upvalueindex(2));
+    if (lua_islightuserdata(L, -1)) {
+        auto* p = static_cast<const PropertyBase*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+        return CallSetter(L, p, 0, 3);
+    }
+    lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    lua_gettable(L, lua_upvalueindex(3));
+    if (!lua_isnil(L, -1)) return RaiseError(L, "%s.%s is read-only", cls->name.c_str(), KeyText(L, 2));
+    lua_pop(L, 1);
+    lua_rawset(L, 1);
+    return 0;
+}
+
+int BoxGc(lua_State* L) {
+    Box* b = ToBox(L, 1);
+    if (b && b->destroy) {
+        auto destroy = b->destroy;
+        b->destroy = nullptr;
+        b->magic = 0;  // a second call (a script calling __gc itself) finds nothing
+        destroy(b);
+    }
+    return 0;
+}
+
+int BoxToString(lua_State* L) {
+    Box* b = ToBox(L, 1);
+    if (!b || !b->cls || !b->destroy) {
+        lua_pushstring(L, "userdata");
+        return 1;
+    }
+    if (b->kind == BoxKind::Engine) {
+        Object* o = static_cast<EngineBox*>(b)->ref.Get();
+        if (!o)
+            lua_pushstring(L, "null");
+        else
+            lua_pushfstring(L, "%s (%s)", o->GetName().c_str(), o->GetTypeName());
+        return 1;
+    }
+    if (b->cls->toString) {
+        bool failed = false;
+        {
+            try {
+                std::string s = b->cls->toString(b->ptr);
+                lua_pushlstring(L, s.data(), s.size());
+            } catch (const std::exception& e) {
+                PushException(L, e);
+                failed = true;
+            }
+        }
+        if (failed) return lua_error(L);
+        return 1;
+    }
+    lua_pushfstring(L, "%s: %p", b->cls->name.c_str(), b->ptr);
+    return 1;
+}
+
+int NewRef(lua_State* L) {
+    lua_newtable(L);
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+// setmetatable(registry[mine], {__index = registry[base]})
+void Chain(lua_State* L, int mine, int base) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, mine);
+    lua_newtable(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, base);
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+    lua_pop(L, 1);
+}
+
+void SetClosure(lua_State* L, int tableIdx, const char* field, lua_CFunction fn, const ClassInfo* cls, int up2, int up3) {
+    lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
+    lua_rawgeti(L, LUA_REGISTRYINDEX, up2);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, up3);
+    lua_pushcclosure(L, fn, 3);
+    lua_setfield(L, tableIdx < 0 ? tableIdx - 1 : tableIdx, field);
+}
+
+}  // namespace
+
+int DispatchMember(lua_State* L) { return Dispatch(L, 1); }
+int DispatchCall(lua_State* L) { return Dispatch(L, 2); }
+
+int EngineObjectEq(lua_State* L) {
+    Box* a = ToBox(L, 1);
+    Box* b = ToBox(L, 2);
+    bool eq = a && b && a->kind == BoxKind::Engine && b->kind == BoxKind::Engine &&
+              static_cast<EngineBox*>(a)->ref.Get() == static_cast<EngineBox*>(b)->ref.Get();
+    lua_pushboolean(L, eq);
+    return 1;
+}
+
+int BoxFinalizer(lua_State* L) { return BoxGc(L); }
+
+ClassInfo* RegisterArrayClass(lua_State* L, const void* key, std::string name, lua_CFunction index,
+                              lua_CFunction newindex, lua_CFunction len, std::shared_ptr<void> (*copyOut)(const void*),
+                              void (*pushCopy)(lua_State*, const void*)) {
+    StateCore* c = g_core;
+    if (!c) return nullptr;
+    auto info = std::make_unique<ClassInfo>();
+    ClassInfo* cls = info.get();
+    cls->name = std::move(name);
+    cls->key = key;
+    cls->isArray = true;
+    cls->copyOut = copyOut;
+    cls->pushCopy = pushCopy;
+    lua_newtable(L);
+    lua_pushcfunction(L, index);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, newindex);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushcfunction(L, len);
+    lua_setfield(L, -2, "__len");
+    lua_pushcfunction(L, BoxGc);
+    lua_setfield(L, -2, "__gc");
+    lua_pushcfunction(L, BoxToString);
+    lua_setfield(L, -2, "__tostring");
+    lua_pushstring(L, cls->name.c_str());
+    lua_setfield(L, -2, "__metatable");
+    cls->metatable = luaL_ref(L, LUA_REGISTRYINDEX);
+    c->byKey[key] = cls;
+    c->classes.push_back(std::move(info));
+    ++g_classStamp;
+    return cls;
+}
+
+// ---- the class builder
+
+ClassBuilderBase::ClassBuilderBase(LuaState& state, std::string_view name, const void* key, const TypeInfo* engineType)
+    : m_state(&state), m_L(state.L()), m_core(state.Core()), m_cls(nullptr) {
+    if (!m_L || !m_core) return;
+    LuaStackGuard guard(m_L);
+    if (ClassInfo* existing = m_core->FindClass(key)) {
+        m_cls = existing;  // published again: members are added to the class
+        return;
+    }
+    auto info = std::make_unique<ClassInfo>();
+    m_cls = info.get();
+    m_cls->name = std::string(name);
+    m_cls->key = key;
+    m_cls->engineType = engineType;
+    lua_State* L = m_L;
+    m_cls->members = NewRef(L);
+    m_cls->getters = NewRef(L);
+    m_cls->setters = NewRef(L);
+    m_cls->staticGetters = NewRef(L);
+    m_cls->staticSetters = NewRef(L);
+
+    lua_newtable(L);  // the metatable of instances
+    SetClosure(L, -1, "__index", InstanceIndex, m_cls, m_cls->members, m_cls->getters);
+    SetClosure(L, -1, "__newindex", InstanceNewIndex, m_cls, m_cls->setters, m_cls->getters);
+    lua_pushcfunction(L, BoxGc);
+    lua_setfield(L, -2, "__gc");
+    lua_pushcfunction(L, BoxToString);
+    lua_setfield(L, -2, "__tostring");
+    lua_pushstring(L, m_cls->name.c_str());
+    lua_setfield(L, -2, "__metatable");
+    if (engineType) {
+        // One shared function object: Lua 5.1 calls __eq only when both operands have the same one.
+        lua_rawgeti(L, LUA_REGISTRYINDEX, m_core->eqRef);
+        lua_setfield(L, -2, "__eq");
+    }
+    m_cls->metatable = luaL_ref(L, LUA_REGISTRYINDEX);
+
+    lua_newtable(L);  // the class table
+    lua_pushlightuserdata(L, const_cast<char*>(&kClassTag));
+    lua_pushlightuserdata(L, m_cls);
+    lua_rawset(L, -3);
+    lua_newtable(L);
+    SetClosure(L, -1, "__index", ClassIndex, m_cls, m_cls->staticGetters, m_cls->members);
+    SetClosure(L, -1, "__newindex", ClassNewIndex, m_cls, m_cls->staticSetters, m_cls->staticGetters);
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    m_cls->classTable = luaL_ref(L, LUA_REGISTRYINDEX);
+    if (m_cls->name.find('.') == std::string::npos)
+        lua_setglobal(L, m_cls->name.c_str());
+    else
+        lua_pop(L, 1);
+
+    m_core->byKey[key] = m_cls;
+    if (engineType) m_core->byEngine[engineType] = m_cls;
+    m_core->engineCache.clear();
+    m_core->classes.push_back(std::move(info));
+    ++g_classStamp;
+
+    if (engineType) {
+        // Engine classes derive from the nearest published class of their engine base.
+        for (const TypeInfo* t = engineType->base; t; t = t->base) {
+            auto it = m_core->byEngine.find(t);
+            if (it != m_core->byEngine.end()) {
+                SetBase(it->second, nullptr);
+                break;
+            }
+        }
+    }
+}
+
+void ClassBuilderBase::SetBase(ClassInfo* base, void* (*upcast)(void*)) {
+    if (!m_cls) return;
+    if (!base) {
+        Log::Error("Lua class " + m_cls->name + ": its base class is not published");
+        return;
+    }
+    if (m_cls->base == base) return;
+    LuaStackGuard guard(m_L);
+    m_cls->base = base;
+    m_cls->upcast = upcast;
+    Chain(m_L, m_cls->members, base->members);
+    Chain(m_L, m_cls->getters, base->getters);
+    Chain(m_L, m_cls->setters, base->setters);
+    Chain(m_L, m_cls->staticGetters, base->staticGetters);
+    Chain(m_L, m_cls->staticSetters, base->staticSetters);
+    m_core->engineCache.clear();
+}
+
+static MemberInfo* NewMember(StateCore* core, const ClassInfo* cls, std::string_view name,
+                             std::vector<FormBase*>& forms) {
+    auto m = std::make_unique<MemberInfo>();
+    m->fullName = cls->name + "." + std::string(name);
+    for (FormBase* f : forms) m->forms.emplace_back(f);
+    forms.clear();
+    MemberInfo* raw = m.get();
+    core->owned.push_back(std::move(m));
+    return raw;
+}
+
+void ClassBuilderBase::AddMember(std::string_view name, std::vector<FormBase*> forms, bool isStatic) {
+    if (!m_cls) {
+        for (FormBase* f : forms) delete f;
+        return;
+    }
+    LuaStackGuard guard(m_L);
+    MemberInfo* m = NewMember(m_core, m_cls, name, forms);
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, isStatic ? m_cls->classTable : m_cls->members);
+    lua_pushlstring(m_L, name.data(), name.size());
+    lua_pushlightuserdata(m_L, m);
+    lua_pushcclosure(m_L, DispatchMember, 1);
+    lua_rawset(m_L, -3);
+    lua_pop(m_L, 1);
+    m_lastMember = m;
+    m_lastProperty = nullptr;
+}
+
+void ClassBuilderBase::AddRaw(std::string_view name, lua_CFunction f, bool isStatic) {
+    if (!m_cls) return;
+    LuaStackGuard guard(m_L);
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, isStatic ? m_cls->classTable : m_cls->members);
+    lua_pushlstring(m_L, name.data(), name.size());
+    lua_pushcfunction(m_L, f);
+    lua_rawset(m_L, -3);
+    lua_pop(m_L, 1);
+    m_lastMember = nullptr;
+    m_lastProperty = nullptr;
+}
+
+void ClassBuilderBase::AddProperty(std::string_view name, PropertyBase* p, bool isStatic) {
+    std::unique_ptr<PropertyBase> owned(p);
+    if (!m_cls) return;
+    LuaStackGuard guard(m_L);
+    p->fullName = m_cls->name + "." + std::string(name);
+    m_core->owned.push_back(std::move(owned));
+    auto set = [&](int table) {
+        lua_rawgeti(m_L, LUA_REGISTRYINDEX, table);
+        lua_pushlstring(m_L, name.data(), name.size());
+        lua_pushlightuserdata(m_L, p);
+        lua_rawset(m_L, -3);
+        lua_pop(m_L, 1);
+    };
+    set(isStatic ? m_cls->staticGetters : m_cls->getters);
+    if (p->writable) set(isStatic ? m_cls->staticSetters : m_cls->setters);
+    m_lastMember = nullptr;
+    m_lastProperty = p;
+}
+
+void ClassBuilderBase::AddMeta(std::string_view event, std::vector<FormBase*> forms) {
+    if (!m_cls || event == "__index" || event == "__newindex" || event == "__gc" || event == "__metatable") {
+        if (m_cls) Log::Error("Lua class " + m_cls->name + ": " + std::string(event) + " belongs to the binding layer");
+        for (FormBase* f : forms) delete f;
+        return;
+    }
+    LuaStackGuard guard(m_L);
+    MemberInfo* m = NewMember(m_core, m_cls, event, forms);
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_cls->metatable);
+    lua_pushlstring(m_L, event.data(), event.size());
+    lua_pushlightuserdata(m_L, m);
+    lua_pushcclosure(m_L, DispatchMember, 1);
+    lua_rawset(m_L, -3);
+    lua_pop(m_L, 1);
+    m_lastMember = m;
+    m_lastProperty = nullptr;
+}
+
+void ClassBuilderBase::AddConstructor(std::vector<FormBase*> forms) {
+    if (!m_cls) {
+        for (FormBase* f : forms) delete f;
+        return;
+    }
+    LuaStackGuard guard(m_L);
+    MemberInfo* m = NewMember(m_core, m_cls, "New", forms);
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_cls->classTable);
+    lua_pushlightuserdata(m_L, m);
+    lua_pushcclosure(m_L, DispatchMember, 1);
+    lua_setfield(m_L, -2, "New");
+    lua_getmetatable(m_L, -1);
+    lua_pushlightuserdata(m_L, m);
+    lua_pushcclosure(m_L, DispatchCall, 1);
+    lua_setfield(m_L, -2, "__call");
+    lua_pop(m_L, 2);
+    m_lastMember = m;
+    m_lastProperty = nullptr;
+}
+
+void ClassBuilderBase::SetStaticValue(std::string_view name) {
+    if (!m_L) return;
+    if (!m_cls) {
+        lua_pop(m_L, 1);
+        return;
+    }
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_cls->classTable);
+    lua_pushlstring(m_L, name.data(), name.size());
+    lua_pushvalue(m_L, -3);
+    lua_rawset(m_L, -3);
+    lua_pop(m_L, 2);
+}
+
+void ClassBuilderBase::MarkLastBytes() {
+    if (m_lastMember) m_lastMember->bytes = true;
+    if (m_lastProperty) m_lastProperty->bytes = true;
+}
+
+void ClassBuilderBase::SetToString(std::string (*fn)(const void*)) {
+    if (m_cls) m_cls->toString = fn;
+}
+
+// ---- class arguments
+
+static const ClassInfo* ClassArgOf(lua_State* L, int idx) {
+    int t = lua_type(L, idx);
+    if (t == LUA_TTABLE) {
+        lua_pushlightuserdata(L, const_cast<char*>(&kClassTag));
+        lua_rawget(L, idx < 0 ? idx - 1 : idx);
+        auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+        return cls;
+    }
+    if (t == LUA_TSTRING && g_core) {
+        const char* name = lua_tostring(L, idx);
+        for (const auto& c : g_core->classes)
+            if (c->name == name) return c.get();
+    }
+    return nullptr;
+}
+
+bool Stack<LuaClassArg>::Fits(lua_State* L, int idx, const ConvOpts&) { return ClassArgOf(L, idx) != nullptr; }
+LuaClassArg Stack<LuaClassArg>::Get(lua_State* L, int idx, const ConvOpts&) { return LuaClassArg{ClassArgOf(L, idx)}; }
+
+}  // namespace gh::detail
+
+namespace gh {
+
+LuaEnum::LuaEnum(LuaState& state, std::string_view name) : m_L(state.L()), m_table(LUA_NOREF) {
+    if (!m_L) return;
+    LuaStackGuard guard(m_L);
+    std::string n(name);
+    lua_getglobal(m_L, n.c_str());
+    if (!lua_istable(m_L, -1)) {
+        lua_pop(m_L, 1);
+        lua_newtable(m_L);
+        lua_pushvalue(m_L, -1);
+        lua_setglobal(m_L, n.c_str());
+    }
+    m_table = luaL_ref(m_L, LUA_REGISTRYINDEX);
+    m_generation = state.Generation();
+}
+
+LuaEnum::~LuaEnum() {
+    if (m_L && m_generation == LuaState::CurrentGeneration()) luaL_unref(m_L, LUA_REGISTRYINDEX, m_table);
+}
+
+LuaEnum& LuaEnum::Value(std::string_view name, int64_t value) {
+    if (!m_L || m_generation != LuaState::CurrentGeneration()) return *this;
+    LuaStackGuard guard(m_L);
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_table);
+    lua_pushlstring(m_L, name.data(), name.size());
+    lua_pushnumber(m_L, static_cast<lua_Number>(value));
+    lua_rawset(m_L, -3);
+    lua_pop(m_L, 1);
+    return *this;
+}
+
+}  // namespace gh

@@ -1,0 +1,354 @@
+#pragma once
+// Overload forms and their dispatch: how a published member turns script arguments into a host call.
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "bind/detail/Stack.h"
+
+namespace gh::detail {
+
+// ---- signatures of callables
+
+template <class... A>
+struct TypeList {};
+
+template <class R, bool Member, class C, class... A>
+struct SigBase {
+    using Ret = R;
+    using Args = TypeList<A...>;
+    using Class = C;
+    static constexpr bool kMember = Member;
+};
+
+template <class F, class = void>
+struct FnSig;
+template <class R, class... A>
+struct FnSig<R (*)(A...)> : SigBase<R, false, void, A...> {};
+template <class R, class... A>
+struct FnSig<R (*)(A...) noexcept> : SigBase<R, false, void, A...> {};
+template <class R, class C, class... A>
+struct FnSig<R (C::*)(A...)> : SigBase<R, true, C, A...> {};
+template <class R, class C, class... A>
+struct FnSig<R (C::*)(A...) noexcept> : SigBase<R, true, C, A...> {};
+template <class R, class C, class... A>
+struct FnSig<R (C::*)(A...) const> : SigBase<R, true, const C, A...> {};
+template <class R, class C, class... A>
+struct FnSig<R (C::*)(A...) const noexcept> : SigBase<R, true, const C, A...> {};
+// Lambdas and other function objects: their call operator, as a free function.
+template <class F>
+struct FnSig<F, std::void_t<decltype(&F::operator())>> : FnSig<decltype(&F::operator())> {
+    static constexpr bool kMember = false;
+};
+
+// A form with default values for its trailing parameters (WithDefaults in LuaClass.h).
+template <class F, class... D>
+struct Defaulted {
+    F fn;
+    std::tuple<D...> defaults;
+};
+
+// ---- one overload form
+
+struct FormBase {
+    int minArgs = 0;
+    int maxArgs = 0;  // INT_MAX with a trailing variable list
+    virtual ~FormBase() = default;
+    // Whether the arguments fit this form (overload choice among forms of one count).
+    virtual bool Fits(lua_State* L, int first, int n, const ConvOpts& o) const = 0;
+    // Reads the arguments (each once) and calls: -1 when they do not fit (nothing has been called),
+    // else the number of results pushed. Host exceptions pass through.
+    virtual int Invoke(lua_State* L, int first, int n, const ConvOpts& o) const = 0;
+};
+
+template <size_t I, class... A>
+using NthArg = std::tuple_element_t<I, std::tuple<A...>>;
+
+template <class F, class Defaults, class R, class... A>
+struct Form final : FormBase {
+    static constexpr int N = static_cast<int>(sizeof...(A));
+    static constexpr int K = static_cast<int>(std::tuple_size_v<Defaults>);
+    static constexpr std::array<int, sizeof...(A) + 1> Positions() {
+        std::array<int, sizeof...(A) + 1> p{};
+        constexpr bool consumes[] = {Arg<A>::kConsumes..., false};
+        int k = 0;
+        for (int i = 0; i < N; ++i) {
+            p[i] = k;
+            if (consumes[i]) ++k;
+        }
+        p[N] = k;
+        return p;
+    }
+    static constexpr std::array<int, sizeof...(A) + 1> kPos = Positions();
+    static constexpr bool kVar = [] {
+        if constexpr (sizeof...(A) == 0)
+            return false;
+        else
+            return IsVarArgs<std::decay_t<NthArg<sizeof...(A) - 1, A...>>>::value;
+    }();
+    // Every push of a result is one value: the result, then the output parameters.
+    static constexpr int kResults = (std::is_void_v<R> ? 0 : 1) + (0 + ... + (IsOut<std::decay_t<A>>::value ? 1 : 0));
+
+    Form(F f, Defaults d) : fn(std::move(f)), defaults(std::move(d)) {
+        static_assert(K <= N, "more defaults than parameters");
+        maxArgs = kVar ? INT_MAX : kPos[N];
+        minArgs = kPos[N] - K - (kVar ? 1 : 0);
+    }
+
+    bool Fits(lua_State* L, int first, int n, const ConvOpts& o) const override {
+        return FitsAll(L, first, n, o, std::index_sequence_for<A...>{});
+    }
+    int Invoke(lua_State* L, int first, int n, const ConvOpts& o) const override {
+        return Impl(L, first, n, o, std::index_sequence_for<A...>{});
+    }
+
+private:
+    template <size_t... I>
+    bool FitsAll([[maybe_unused]] lua_State* L, [[maybe_unused]] int first, [[maybe_unused]] int n,
+                 [[maybe_unused]] const ConvOpts& o, std::index_sequence<I...>) const {
+        return (CheckOne<I>(L, first, n, o) && ...);
+    }
+
+    template <size_t I>
+    bool CheckOne(lua_State* L, int first, int n, const ConvOpts& o) const {
+        using P = NthArg<I, A...>;
+        if constexpr (!Arg<P>::kConsumes) {
+            return true;
+        } else if constexpr (IsVarArgs<std::decay_t<P>>::value) {
+            using E = typename decltype(std::decay_t<P>::values)::value_type;
+            for (int j = kPos[I]; j < n; ++j)
+                if (!Stack<E>::Fits(L, first + j, o)) return false;
+            return true;
+        } else {
+            return kPos[I] >= n || Arg<P>::Fits(L, first + kPos[I], o);
+        }
+    }
+
+    // Reads parameter I into `out`; false when the argument does not fit.
+    template <size_t I>
+    bool FetchOne(lua_State* L, int first, int n, const ConvOpts& o,
+                  std::optional<typename Arg<NthArg<I, A...>>::Store>& out) const {
+        using P = NthArg<I, A...>;
+        using S = typename Arg<P>::Store;
+        if constexpr (!Arg<P>::kConsumes) {
+            out.emplace();
+            return true;
+        } else if constexpr (IsVarArgs<std::decay_t<P>>::value) {
+            using E = typename decltype(std::decay_t<P>::values)::value_type;
+            if (!CheckOne<I>(L, first, n, o)) return false;
+            out.emplace();
+            for (int j = kPos[I]; j < n; ++j) out->values.push_back(Stack<E>::Get(L, first + j, o));
+            return true;
+        } else {
+            if (kPos[I] < n) return Arg<P>::TryGet(L, first + kPos[I], o, out);
+            if constexpr (static_cast<int>(I) >= N - K) {
+                out.emplace(S(std::get<I - (N - K)>(defaults)));
+                return true;
+            } else {
+                return false;  // the count check admits no call without this argument
+            }
+        }
+    }
+
+    template <size_t I, class Tuple>
+    static void PushOut(lua_State* L, Tuple& st, const ConvOpts& o) {
+        using P = NthArg<I, A...>;
+        if constexpr (IsOut<std::decay_t<P>>::value) PushResult(L, (*std::get<I>(st)).value, o);
+    }
+
+    template <size_t... I>
+    int Impl([[maybe_unused]] lua_State* L, [[maybe_unused]] int first, [[maybe_unused]] int n,
+             [[maybe_unused]] const ConvOpts& o, std::index_sequence<I...>) const {
+        std::tuple<std::optional<typename Arg<A>::Store>...> st;
+        if (!(FetchOne<I>(L, first, n, o, std::get<I>(st)) && ...)) return -1;
+        if constexpr (std::is_void_v<R>)
+            std::invoke(fn, Arg<A>::Pass(*std::get<I>(st))...);
+        else
+            PushResult(L, std::invoke(fn, Arg<A>::Pass(*std::get<I>(st))...), o);
+        (PushOut<I>(L, st, o), ...);
+        return kResults;
+    }
+
+    F fn;
+    Defaults defaults;
+};
+
+template <class F, class Defaults, class R, class... A>
+FormBase* NewForm(F f, Defaults d, TypeList<A...>) {
+    return new Form<F, Defaults, R, A...>(std::move(f), std::move(d));
+}
+
+// A form of a published class T's method. Member function pointers get the object as first
+// parameter; other callables take it themselves (T&, const T& or T* first).
+template <class T, class F, class Defaults>
+FormBase* MakeMethodForm(F f, Defaults d) {
+    using Sig = FnSig<std::decay_t<F>>;
+    using R = typename Sig::Ret;
+    if constexpr (Sig::kMember) {
+        using Self = std::conditional_t<std::is_const_v<typename Sig::Class>, const T&, T&>;
+        return [&]<class... A>(TypeList<A...>) {
+            auto call = [f](Self self, A... a) -> R { return (self.*f)(std::forward<A>(a)...); };
+            return NewForm<decltype(call), Defaults, R>(std::move(call), std::move(d), TypeList<Self, A...>{});
+        }(typename Sig::Args{});
+    } else {
+        return NewForm<std::decay_t<F>, Defaults, R>(std::move(f), std::move(d), typename Sig::Args{});
+    }
+}
+
+template <class F, class Defaults>
+FormBase* MakeStaticForm(F f, Defaults d) {
+    using Sig = FnSig<std::decay_t<F>>;
+    static_assert(!Sig::kMember, "a static function cannot be a member function pointer");
+    return NewForm<std::decay_t<F>, Defaults, typename Sig::Ret>(std::move(f), std::move(d), typename Sig::Args{});
+}
+
+template <class T, bool Method, class F>
+FormBase* MakeForm(F&& f) {
+    if constexpr (requires { f.defaults; }) {
+        if constexpr (Method)
+            return MakeMethodForm<T>(std::move(f.fn), std::move(f.defaults));
+        else
+            return MakeStaticForm(std::move(f.fn), std::move(f.defaults));
+    } else {
+        if constexpr (Method)
+            return MakeMethodForm<T>(std::forward<F>(f), std::tuple<>{});
+        else
+            return MakeStaticForm(std::forward<F>(f), std::tuple<>{});
+    }
+}
+
+// A published member: its overload forms in order. The dispatcher is one C function for all of them.
+struct MemberInfo : Owned {
+    std::string fullName;  // "Class.Member", for the error text
+    std::vector<std::unique_ptr<FormBase>> forms;
+    bool bytes = false;
+};
+// The C function of every published member (upvalue 1: its MemberInfo).
+int DispatchMember(lua_State* L);
+// The same for a class table's __call: the table itself is not an argument.
+int DispatchCall(lua_State* L);
+
+// ---- properties and fields
+
+struct PropertyBase : Owned {
+    std::string fullName;
+    bool bytes = false;
+    bool readable = true;
+    bool writable = false;
+    // Pushes the value of the object at `self`; -1 when it is no fit object.
+    virtual int Get(lua_State* L, int self) const = 0;
+    // Sets from the value at `value`; -1 for a bad object, -2 for a bad value.
+    virtual int Set(lua_State* L, int self, int value) const = 0;
+};
+
+// The object of a property access: a live instance of T (engine objects by pointer).
+template <class T>
+T* SelfOf(lua_State* L, int idx) {
+    if constexpr (std::is_base_of_v<Object, T>) {
+        bool ok;
+        return EngineStack<T>::Read(L, idx, ok);
+    } else {
+        return HostStack<T>::Pointer(L, idx);
+    }
+}
+
+template <class T, class M>
+struct FieldProperty final : PropertyBase {
+    M T::*member;
+    explicit FieldProperty(M T::*m) : member(m) {}
+    int Get(lua_State* L, int self) const override {
+        T* o = SelfOf<T>(L, self);
+        if (!o) return -1;
+        PushResult(L, o->*member, ConvOpts{false, bytes});
+        return 1;
+    }
+    int Set(lua_State* L, int self, int value) const override {
+        if constexpr (std::is_assignable_v<M&, M>) {
+            T* o = SelfOf<T>(L, self);
+            if (!o) return -1;
+            ConvOpts opts{true, bytes};
+            if (!Arg<M>::Fits(L, value, opts)) return -2;
+            auto v = Arg<M>::Get(L, value, opts);
+            o->*member = Arg<M>::Pass(v);
+            return 0;
+        } else {
+            return -2;
+        }
+    }
+};
+
+template <class T, class G, class S>
+struct AccessorProperty final : PropertyBase {
+    G getter;
+    S setter;
+    AccessorProperty(G g, S s) : getter(std::move(g)), setter(std::move(s)) {}
+    int Get(lua_State* L, int self) const override {
+        if constexpr (std::is_same_v<G, std::nullptr_t>) {
+            return -1;
+        } else {
+            T* o = SelfOf<T>(L, self);
+            if (!o) return -1;
+            PushResult(L, std::invoke(getter, *o), ConvOpts{false, bytes});
+            return 1;
+        }
+    }
+    int Set(lua_State* L, int self, int value) const override {
+        if constexpr (std::is_same_v<S, std::nullptr_t>) {
+            return -2;
+        } else {
+            T* o = SelfOf<T>(L, self);
+            if (!o) return -1;
+            return SetWith(L, *o, value, typename FnSig<std::decay_t<S>>::Args{});
+        }
+    }
+    template <class... A>
+    int SetWith(lua_State* L, T& o, int value, TypeList<A...>) const {
+        // A member function setter takes the value; a free one takes the object first.
+        using V = std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>;
+        ConvOpts opts{true, bytes};
+        if (!Arg<V>::Fits(L, value, opts)) return -2;
+        auto v = Arg<V>::Get(L, value, opts);
+        std::invoke(setter, o, Arg<V>::Pass(v));
+        return 0;
+    }
+};
+
+template <class G, class S>
+struct StaticProperty final : PropertyBase {
+    G getter;
+    S setter;
+    StaticProperty(G g, S s) : getter(std::move(g)), setter(std::move(s)) {}
+    int Get(lua_State* L, int) const override {
+        if constexpr (std::is_same_v<G, std::nullptr_t>) {
+            return -1;
+        } else {
+            PushResult(L, std::invoke(getter), ConvOpts{false, bytes});
+            return 1;
+        }
+    }
+    int Set(lua_State* L, int, int value) const override {
+        if constexpr (std::is_same_v<S, std::nullptr_t>) {
+            return -2;
+        } else {
+            return SetWith(L, value, typename FnSig<std::decay_t<S>>::Args{});
+        }
+    }
+    template <class V>
+    int SetWith(lua_State* L, int value, TypeList<V>) const {
+        ConvOpts opts{true, bytes};
+        if (!Arg<V>::Fits(L, value, opts)) return -2;
+        auto v = Arg<V>::Get(L, value, opts);
+        std::invoke(setter, Arg<V>::Pass(v));
+        return 0;
+    }
+};
+
+}  // namespace gh::detail

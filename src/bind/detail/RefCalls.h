@@ -1,0 +1,105 @@
+#pragma once
+// Template bodies of the reference, value and callback classes; they need the conversions.
+#include "bind/LuaCallback.h"
+#include "bind/LuaRef.h"
+#include "bind/LuaValue.h"
+#include "bind/detail/Stack.h"
+
+namespace gh {
+
+namespace detail {
+template <class R>
+R ReadResult(lua_State* L, int idx) {
+    using D = std::decay_t<R>;
+    static_assert(!std::is_same_v<D, std::string_view> && !std::is_same_v<D, const char*>,
+                  "a result must own its text: read std::string");
+    if (!Stack<D>::Fits(L, idx, kDefaultOpts))
+        throw LuaException(std::string("a script function returned a ") + lua_typename(L, lua_type(L, idx)) +
+                               " where the host expected another kind of value",
+                           "");
+    return Stack<D>::Get(L, idx, kDefaultOpts);
+}
+}  // namespace detail
+
+template <class... A>
+void LuaFunction::Call(const A&... args) {
+    LuaPCall call(this);
+    lua_State* L = call.L();
+    if (!L) return;
+    (detail::PushResult(L, args, detail::kDefaultOpts), ...);
+    call.Call(static_cast<int>(sizeof...(A)), 0);
+}
+
+template <class R, class... A>
+R LuaFunction::Invoke(const A&... args) {
+    LuaPCall call(this);
+    lua_State* L = call.L();
+    if (!L) return R{};
+    (detail::PushResult(L, args, detail::kDefaultOpts), ...);
+    call.Call(static_cast<int>(sizeof...(A)), 1);
+    return detail::ReadResult<R>(L, lua_gettop(L));
+}
+
+template <class R, class... A, class Tag>
+R LuaCallback<R(A...), Tag>::operator()(A... args) const {
+    if (m_host) return (*m_host)(std::forward<A>(args)...);
+    if (!m_script) {
+        if constexpr (std::is_void_v<R>)
+            return;
+        else
+            return R{};
+    }
+    LuaPCall call(m_script->func.get());
+    lua_State* L = call.L();
+    if (!L) {
+        if constexpr (std::is_void_v<R>)
+            return;
+        else
+            return R{};
+    }
+    int n = 0;
+    if (m_script->self) {
+        m_script->self->Push(L);
+        ++n;
+    }
+    (detail::PushResult(L, args, detail::kDefaultOpts), ...);
+    call.Call(n + static_cast<int>(sizeof...(A)), std::is_void_v<R> ? 0 : 1);
+    if constexpr (!std::is_void_v<R>) return detail::ReadResult<R>(L, lua_gettop(L));
+}
+
+template <class T>
+LuaValue LuaValue::Shared(std::shared_ptr<T> p) {
+    if (!p) return LuaValue();
+    HostObject h;
+    h.ptr = const_cast<void*>(static_cast<const void*>(p.get()));
+    h.holder = std::const_pointer_cast<void>(std::static_pointer_cast<const void>(std::move(p)));
+    h.typeKey = detail::TypeKey<std::remove_cv_t<T>>();
+    h.shared = true;
+    return FromHost(std::move(h));
+}
+
+template <class T>
+LuaValue LuaValue::Copy(const T& v) {
+    auto sp = std::make_shared<T>(v);
+    HostObject h;
+    h.ptr = sp.get();
+    h.holder = sp;
+    h.typeKey = detail::TypeKey<T>();
+    h.pushCopy = [](lua_State* L, const void* p) { detail::Stack<T>::Push(L, *static_cast<const T*>(p)); };
+    return FromHost(std::move(h));
+}
+
+template <class T>
+T* LuaValue::AsHost() const {
+    return static_cast<T*>(HostAs(detail::TypeKey<std::remove_cv_t<T>>()));
+}
+
+template <class T>
+std::shared_ptr<T> LuaValue::AsShared() const {
+    const HostObject* h = AsHostObject();
+    T* p = AsHost<T>();
+    if (!h || !h->shared || !h->holder || !p) return nullptr;
+    return std::shared_ptr<T>(h->holder, p);
+}
+
+}  // namespace gh

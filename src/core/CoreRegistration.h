@@ -1,0 +1,12 @@
+#pragma once
+
+namespace gh {
+
+class LuaState;
+
+// The core's component types (the game manager, the Lua host, timers, pool, delayed show).
+void RegisterCoreComponents();
+// What the core publishes to scripts: the game manager and the singleton accessors.
+void PublishCore(LuaState& lua);
+
+}  // namespace gh

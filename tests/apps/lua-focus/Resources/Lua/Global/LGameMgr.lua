@@ -1,0 +1,5 @@
+local LGameMgr = {}
+function LGameMgr.OnApplicationFocus(...)
+    print("focus", select("#", ...), type((...)), ...)
+end
+return LGameMgr

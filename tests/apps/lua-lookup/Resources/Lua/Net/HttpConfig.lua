@@ -1,0 +1,2 @@
+UpdateUrl = "http://builtin/"
+print("HttpConfig from the built-in resources")

@@ -1,0 +1,156 @@
+// The native modules opened for the host, and the pb module.
+#include <google/protobuf/compiler/parser.h>
+#include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/io/tokenizer.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+
+#include "BindFixture.h"
+#include "bind/NativeModules.h"
+
+namespace gh::test {
+
+namespace {
+
+const char kProto[] = R"(
+syntax = "proto3";
+package game;
+enum Seat { NONE = 0; EAST = 1; WEST = 2; }
+message Card { int32 suit = 1; int32 rank = 2; }
+message Hand {
+  string player = 1;
+  int64 chips = 2;
+  repeated Card cards = 3;
+  Seat seat = 4;
+  bytes blob = 5;
+  map<string, int32> scores = 6;
+  Card best = 7;
+  bool folded = 8;
+  double ratio = 9;
+}
+)";
+
+// A serialized FileDescriptorSet of `source`, as protoc --descriptor_set_out writes it.
+std::string DescriptorSet(const std::string& source, const std::string& name) {
+    google::protobuf::io::ArrayInputStream in(source.data(), static_cast<int>(source.size()));
+    google::protobuf::io::Tokenizer tokenizer(&in, nullptr);
+    google::protobuf::compiler::Parser parser;
+    google::protobuf::FileDescriptorSet set;
+    google::protobuf::FileDescriptorProto* file = set.add_file();
+    EXPECT_TRUE(parser.Parse(&tokenizer, file));
+    file->set_name(name);
+    return set.SerializeAsString();
+}
+
+class NativeModulesTest : public BindTest {
+protected:
+    void SetUp() override {
+        BindTest::SetUp();
+        OpenNativeModules(*lua, true);
+    }
+};
+
+TEST_F(NativeModulesTest, StoredModulesNeedNoFile) {
+    EXPECT_EQ(lua->LuaGetTop(), 0);
+    auto r = Run(R"(
+        local cjson, safe, socket, mime = require "cjson", require "cjson.safe", require "socket.core", require "mime.core"
+        local lpeg = require "lpeg"
+        return type(cjson.encode), cjson.decode('{"a":[1,2]}').a[2], safe.decode("{bad") == nil, type(socket.gettime),
+               type(mime.b64), bit.band(5, 3), lpeg.match(lpeg.P"ab", "abc"), type(require "pb"))");
+    ASSERT_EQ(r.size(), 8u);
+    EXPECT_EQ(r[0].AsString(), "function");
+    EXPECT_EQ(r[1].AsNumber(), 2);
+    EXPECT_TRUE(r[2].AsBool());
+    EXPECT_EQ(r[3].AsString(), "function");
+    EXPECT_EQ(r[4].AsString(), "function");
+    EXPECT_EQ(r[5].AsNumber(), 1);
+    EXPECT_EQ(r[6].AsNumber(), 3);
+    EXPECT_EQ(r[7].AsString(), "table");
+}
+
+TEST_F(NativeModulesTest, PbRoundTripFromAProtoFile) {
+    TempDir dir;
+    dir.Write("proto/hand.proto", kProto);
+    lua->SetGlobal("path", LuaValue(dir.str() + "/proto/hand.proto"));
+    auto r = Run(R"(
+        assert(pb.loadfile(path))
+        local bytes = assert(pb.encode("game.Hand", {
+            player = "ann", chips = int64.new("9007199254740993"), seat = "WEST", blob = "a\0b",
+            cards = {{suit = 1, rank = 12}, {suit = 3, rank = 1}}, scores = {east = 5, west = -2},
+            best = {suit = 2, rank = 14}, ratio = 0.25}))
+        local h = assert(pb.decode("game.Hand", bytes))
+        return h.player, tostring(h.chips), #h.cards, h.cards[2].rank, h.seat, h.blob, h.scores.west, h.best.rank,
+               h.folded, h.ratio)");
+    ASSERT_EQ(r.size(), 10u);
+    EXPECT_EQ(r[0].AsString(), "ann");
+    EXPECT_EQ(r[1].AsString(), "9007199254740993");
+    EXPECT_EQ(r[2].AsNumber(), 2);
+    EXPECT_EQ(r[3].AsNumber(), 1);
+    EXPECT_EQ(r[4].AsNumber(), 2);
+    EXPECT_EQ(r[5].AsString(), std::string("a\0b", 3));
+    EXPECT_EQ(r[6].AsNumber(), -2);
+    EXPECT_EQ(r[7].AsNumber(), 14);
+    EXPECT_FALSE(r[8].AsBool());  // unset scalars decode as their defaults
+    EXPECT_EQ(r[9].AsNumber(), 0.25);
+}
+
+TEST_F(NativeModulesTest, PbLoadsADescriptorSetAndFindsProtoFilesThroughTheLoader) {
+    lua->SetGlobal("set", LuaValue(LuaBytes(DescriptorSet(kProto, "hand.proto"))));
+    auto r = Run(R"(
+        assert(pb.load(set))
+        assert(pb.load(set))  -- the same file again is fine
+        local b = pb.encode("game.Card", {suit = 4, rank = 9})
+        return pb.decode("game.Card", b).rank)");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].AsNumber(), 9);
+    TempDir dir;
+    dir.Write("other.proto", "syntax = \"proto3\"; message Ping { int32 id = 1; }");
+    loader->AddSearchPath(dir.str());
+    EXPECT_TRUE(Run("return pb.loadfile('other.proto')")[0].AsBool());
+}
+
+TEST_F(NativeModulesTest, PbGivesNilAndAMessageForBadInput) {
+    TempDir dir;
+    dir.Write("hand.proto", kProto);
+    dir.Write("broken.proto", "syntax = \"proto3\"; message Broken { int32 id = ; }");
+    lua->SetGlobal("dir", LuaValue(dir.str() + "/"));
+    Run("assert(pb.loadfile(dir .. 'hand.proto'))");
+    struct Case {
+        const char* call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"pb.encode('game.Nope', {})", "unknown message type game.Nope"},
+        {"pb.decode('game.Nope', '')", "unknown message type"},
+        {"pb.decode('game.Hand', '\\255\\255\\255\\255')", "malformed bytes"},
+        {"pb.decode('game.Hand', '\\10\\100abc')", "malformed bytes"},  // a length past the end
+        {"pb.encode('game.Hand', {chips = 'lots'})", "expects a number"},
+        {"pb.encode('game.Hand', {cards = 5})", "expects an array"},
+        {"pb.encode('game.Hand', {seat = 'NORTH'})", "no value NORTH"},
+        {"pb.encode('game.Hand', {folded = 1})", "expects a boolean"},
+        {"pb.encode('game.Hand')", "expects a table"},
+        {"pb.load('not a descriptor set \\255')", "malformed"},
+        {"pb.loadfile(dir .. 'missing.proto')", "cannot find"},
+        {"pb.loadfile(dir .. 'broken.proto')", "broken.proto"},
+        {"pb.decode(nil, nil)", "expects a message type name"},
+    };
+    for (const Case& c : cases) {
+        auto r = Run(std::string("return ") + c.call);
+        ASSERT_EQ(r.size(), 2u) << c.call;
+        EXPECT_TRUE(r[0].IsNil()) << c.call;
+        EXPECT_NE(r[1].AsString().find(c.message), std::string::npos) << c.call << " -> " << r[1].AsString();
+    }
+}
+
+TEST_F(NativeModulesTest, PbRefusesCyclicTables) {
+    TempDir dir;
+    dir.Write("tree.proto", "syntax = \"proto3\"; message Node { int32 v = 1; Node next = 2; }");
+    lua->SetGlobal("path", LuaValue(dir.str() + "/tree.proto"));
+    auto r = Run("assert(pb.loadfile(path)); local n = {v = 1}; n.next = n; return pb.encode('Node', n)");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_TRUE(r[0].IsNil());
+    EXPECT_NE(r[1].AsString().find("nested too deeply"), std::string::npos) << r[1].AsString();
+}
+
+}  // namespace
+
+}  // namespace gh::test

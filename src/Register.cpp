@@ -1,14 +1,20 @@
 #include "Register.h"
 
+#include "assets/AssetsRegistration.h"
 #include "assets/ResourceMgr.h"
 #include "bind/LuaState.h"
+#include "bind/UIBindings.h"
 #include "core/ComponentSingletion.h"
 #include "core/CoreRegistration.h"
 #include "core/GameMgr.h"
 #include "core/Singletion.h"
 #include "core/TimerMgr.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "net/NetRegistration.h"
+#include "ui/CameraMgr.h"
 #include "ui/UIRegistration.h"
+#include "ui/WindowMgr.h"
+#include "util/UtilRegistration.h"
 
 namespace gh {
 
@@ -40,11 +46,19 @@ void PublishPlainAccessor(LuaState& lua, const char* name) {
 }  // namespace
 
 void PublishSystemClasses(LuaState& lua) {
+    // The engine's UI toolkit, camera and tweens first: system classes refer to them.
+    RegisterUIClasses(lua);
     PublishCore(lua);
+    PublishAssets(lua);
+    PublishUIFramework(lua);
+    PublishNet(lua);
+    PublishGameUtils(lua);
 
     // The singleton accessors, in this order.
+    PublishComponentAccessor<WindowMgr>(lua, "ComponentSingletion_WindowMgr");
     PublishPlainAccessor<ResourceMgr>(lua, "Singletion_ResourceMgr");
     PublishComponentAccessor<GameMgr>(lua, "ComponentSingletion_GameMgr");
+    PublishComponentAccessor<CameraMgr>(lua, "ComponentSingletion_CameraMgr");
     PublishComponentAccessor<TimerMgr>(lua, "ComponentSingletion_TimerMgr");
 }
 

@@ -1,6 +1,6 @@
 // The byte buffer on the host side: one million mixed values (int, float, counted string) written and
-// read back. The script-side comparison against pure-Lua packing builds on this once the buffer is
-// published.
+// read back. The same values written and read from Lua, against pure-Lua packing, are in
+// ByteBufferScriptBench.cpp.
 #include <benchmark/benchmark.h>
 
 #include "net/ByteBuffer.h"

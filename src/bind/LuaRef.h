@@ -69,7 +69,10 @@ protected:
     LuaRef(detail::StateCore* core, int ref, const void* key, Kind kind);
     virtual ~LuaRef() = default;
     // The release of the count a call held: at none the value waits for Collect.
-    void ReleaseAfterCall();
+    void ReleaseAfterCall() {
+        if (--m_refs == 0) ReleasedAfterCall();
+    }
+    void ReleasedAfterCall();
 
     detail::StateCore* m_core;
     int m_ref;
@@ -88,20 +91,21 @@ protected:
 //   if (lua_State* L = call.L()) { lua_pushinteger(L, 1); call.Call(1, 1); int r = lua_tointeger(L, -1); }
 class LuaPCall {
 public:
-    explicit LuaPCall(LuaFunction* f);
-    ~LuaPCall();
+    explicit inline LuaPCall(LuaFunction* f);
+    inline ~LuaPCall();
     LuaPCall(const LuaPCall&) = delete;
     LuaPCall& operator=(const LuaPCall&) = delete;
 
     // Null when the function's state is closed: then nothing is to be pushed or called.
     lua_State* L() const { return m_L; }
     // Calls with the `nargs` values pushed since construction. LuaException on a script error.
-    void Call(int nargs, int nresults = LUA_MULTRET);
+    inline void Call(int nargs, int nresults = LUA_MULTRET);
     // Stack index of the first result, and their number, after Call.
     int ResultBase() const { return m_top + 2; }  // above the handler
     int ResultCount() const { return m_L ? lua_gettop(m_L) - m_top - 1 : 0; }
 
 private:
+    [[noreturn]] void Throw();
     LuaFunction* m_f;
     lua_State* m_L = nullptr;
     int m_top = 0;     // top before the handler was pushed

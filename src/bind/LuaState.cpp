@@ -485,9 +485,8 @@ void LuaState::AddGlobalFunction(std::string_view name, std::vector<FormBase*> f
     }
     auto m = std::make_unique<MemberInfo>();
     m->fullName = std::string(name);
-    for (FormBase* f : forms) m->forms.emplace_back(f);
-    lua_pushlightuserdata(L, m.get());
-    lua_pushcclosure(L, DispatchMember, 1);
+    for (FormBase* f : forms) m->forms.emplace_back(f)->owner = m.get();
+    PushMember(L, m.get());
     m_core->owned.push_back(std::move(m));
     SetGlobalFromTop(name);
 }

@@ -53,16 +53,16 @@ struct LuaVarArgs {
 // The one rule for script numbers becoming host integers: truncation toward zero, NaN gives 0, values
 // beyond the range give the type's minimum or maximum. Never undefined behaviour.
 template <class I>
-I LuaToInteger(double d) {
+inline I LuaToInteger(double d) {
     static_assert(std::is_integral_v<I>);
-    if (std::isnan(d)) return 0;
-    d = std::trunc(d);
     constexpr double lo = static_cast<double>(std::numeric_limits<I>::min());
-    // The maximum of a 64-bit type rounds up to 2^63 (or 2^64) as a double, so compare with >=.
-    constexpr double hi = static_cast<double>(std::numeric_limits<I>::max());
-    if (d <= lo) return std::numeric_limits<I>::min();
-    if (d >= hi) return std::numeric_limits<I>::max();
-    return static_cast<I>(d);
+    // The maximum of a 64-bit type rounds up to 2^63 (or 2^64) as a double: an exclusive bound.
+    constexpr double hiExclusive = sizeof(I) >= 8 ? static_cast<double>(std::numeric_limits<I>::max())
+                                                  : static_cast<double>(std::numeric_limits<I>::max()) + 1.0;
+    // In range the conversion itself truncates toward zero; NaN fails both comparisons.
+    if (d > lo - 1.0 && d < hiExclusive) return static_cast<I>(d);
+    if (std::isnan(d)) return 0;
+    return d < 0 ? std::numeric_limits<I>::min() : std::numeric_limits<I>::max();
 }
 
 inline float LuaToFloat(double d) {

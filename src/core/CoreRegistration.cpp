@@ -24,6 +24,7 @@ void PublishCore(LuaState& lua) {
         .Method("GetAndroidOAID", [](GameMgr& g, LuaValue oaid) { g.GetAndroidOAID(oaid.IsString() ? oaid.AsString() : ""); })
         .Method("OnGetImei", &GameMgr::OnGetImei)
         .Field("IntentParam", &GameMgr::IntentParam);
+    PublishTimerPool(lua);
 }
 
 }  // namespace gh

@@ -2,7 +2,14 @@
 
 namespace gh {
 
-// Registers the UI framework's component types (screen fitting now; the views and dialogs join here).
+class LuaState;
+
+// Registers the UI framework's component types (screen fitting, views, the window and camera managers;
+// the dialogs join here).
 void RegisterUIFrameworkComponents();
+
+// Publishes the UI framework's classes to a new Lua state: ScreenRatioInfo, UIType, UIViewBehaviour,
+// WindowMgr, CameraMgr.
+void PublishUIFramework(LuaState& lua);
 
 }  // namespace gh

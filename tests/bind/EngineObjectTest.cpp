@@ -109,7 +109,7 @@ TEST_F(EngineObjectTest, DestroyedObjectsArriveAsNil) {
 }
 
 TEST_F(EngineObjectTest, DeferredDestroyTakesEffectAtTheEndOfTheFrame) {
-    Run("held = Hero(); Object.Destroy(held)");
+    Run("held = Hero(); SceneObject.Destroy(held)");  // statics of Object are inherited
     EXPECT_EQ(Run("return held.name")[0].AsString(), "Hero");  // still alive in this frame
     Frames(1);
     EXPECT_NE(Fails("return held.name").find("destroyed"), std::string::npos);

@@ -248,6 +248,34 @@ TEST_F(WidgetTest, SharedObjectsKeepTheirIdentity) {
     EXPECT_EQ(w->label, "through lua");
 }
 
+struct Tracked {
+    static inline int alive = 0;
+    Tracked() { ++alive; }
+    Tracked(const Tracked&) { ++alive; }
+    ~Tracked() { --alive; }
+};
+
+TEST_F(BindTest, LuaOwnsCopiesAndSharesSharedObjects) {
+    auto shared = std::make_shared<Tracked>();
+    std::weak_ptr<Tracked> watch = shared;
+    lua->Class<Tracked>("Tracked").Constructor([] { return Tracked(); });
+    lua->Function("Shared", [&shared] { return shared; });
+    Tracked::alive = 1;
+    Run("copies = {}; for i = 1, 10 do copies[i] = Tracked() end; s = Shared()");
+    EXPECT_EQ(Tracked::alive, 11);
+    shared.reset();
+    EXPECT_FALSE(watch.expired()) << "the userdata keeps the shared object";
+    Run("copies = nil; s = nil");
+    lua->LuaGC();
+    EXPECT_EQ(Tracked::alive, 0) << "copies are destructed when collected";
+    EXPECT_TRUE(watch.expired());
+    // Closing the state destructs what it still holds.
+    Run("keep = Tracked()");
+    EXPECT_EQ(Tracked::alive, 1);
+    lua->Dispose();
+    EXPECT_EQ(Tracked::alive, 0);
+}
+
 TEST_F(BindTest, PlainGlobalFunctions) {
     lua->Function("Add", [](int a, int b) { return a + b; }, [](const std::string& a, const std::string& b) { return a + b; });
     auto r = Run("return Add(1, 2), Add('a', 'b')");

@@ -52,8 +52,7 @@ void LuaRef::Release() {
     }
 }
 
-void LuaRef::ReleaseAfterCall() {
-    if (--m_refs > 0) return;
+void LuaRef::ReleasedAfterCall() {
     if (IsAlive()) {
         // Released while the host was calling it: let it go at the next Collect.
         if (!m_pending) {
@@ -84,32 +83,7 @@ static std::string ErrorText(lua_State* L, int idx) {
     return std::string("(error object is a ") + lua_typename(L, lua_type(L, idx)) + " value)";
 }
 
-LuaPCall::LuaPCall(LuaFunction* f) : m_f(f) {
-    if (!f || !f->IsAlive()) return;
-    StateCore* c = f->m_core;
-    m_L = c->L;
-    m_top = lua_gettop(m_L);
-    ++c->depth;
-    ++f->m_calls;
-    ++f->m_refs;
-    lua_rawgeti(m_L, LUA_REGISTRYINDEX, c->tracebackRef);
-    m_handler = m_top + 1;
-    lua_rawgeti(m_L, LUA_REGISTRYINDEX, f->m_ref);
-}
-
-void LuaPCall::Call(int nargs, int nresults) {
-    if (!m_L) return;
-    if (lua_pcall(m_L, nargs, nresults, m_handler) != 0) throw LuaException(ErrorText(m_L, -1));
-}
-
-LuaPCall::~LuaPCall() {
-    if (!m_L) return;
-    StateCore* c = m_f->m_core;
-    lua_settop(m_L, m_top);
-    --m_f->m_calls;
-    m_f->ReleaseAfterCall();
-    c->EndCall();
-}
+void LuaPCall::Throw() { throw LuaException(ErrorText(m_L, -1)); }
 
 void detail::ProtectedCall(StateCore* c, lua_State* L, int nargs, int nresults) {
     int fn = lua_gettop(L) - nargs;

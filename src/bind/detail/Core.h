@@ -1,5 +1,6 @@
 #pragma once
 // Internals of the binding layer: class descriptions, the userdata layout and the state's bookkeeping.
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -123,6 +124,7 @@ struct StateCore {
     int sharedRef = LUA_NOREF;     // weak-valued: pointer -> userdata of a shared host object
     int eqRef = LUA_NOREF;         // the one __eq of all engine objects
     int getHelperRef = LUA_NOREF;  // function(t, k) return t[k] end, for protected reads
+    int indexFactoryRef = LUA_NOREF;  // makes the __index function of a class
 
     ClassInfo* FindClass(const void* key) const {
         auto it = byKey.find(key);
@@ -149,6 +151,7 @@ struct CallScope {
     int top;
     explicit CallScope(StateCore* c) : core(c), L(c->L), top(lua_gettop(c->L)) { ++c->depth; }
     ~CallScope() {
+        assert(lua_gettop(L) >= top && "an entry point popped more than it pushed");
         lua_settop(L, top);
         core->EndCall();
     }
@@ -172,7 +175,7 @@ struct ClassSlot {
 };
 // The published class of host type T in the current state; null when T is not published.
 template <class T>
-ClassInfo* ClassOf() {
+[[gnu::always_inline]] inline ClassInfo* ClassOf() {
     using S = ClassSlot<T>;
     if (S::stamp != g_classStamp) {
         S::info = g_core ? g_core->FindClass(TypeKey<T>()) : nullptr;

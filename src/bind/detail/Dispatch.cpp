@@ -17,8 +17,10 @@ namespace {
 
 const char kClassTag = 0;  // classTable[&kClassTag] = ClassInfo*
 
+}  // namespace
+
 // Pushes the message of a host exception: a script error keeps its text, others get the position.
-void PushException(lua_State* L, const std::exception& e) {
+void PushHostException(lua_State* L, const std::exception& e) {
     if (dynamic_cast<const LuaException*>(&e)) {
         lua_pushstring(L, e.what());
     } else {
@@ -27,6 +29,20 @@ void PushException(lua_State* L, const std::exception& e) {
         lua_concat(L, 2);
     }
 }
+
+bool OwnerBytes(const MemberInfo* m) { return m && m->bytes; }
+
+int RaiseNoFit(lua_State* L, const MemberInfo* m, int first, int n) {
+    // Methods of a destroyed engine object say so.
+    Box* self = n > 0 ? ToBox(L, first) : nullptr;
+    if (self && self->kind == BoxKind::Engine && !static_cast<EngineBox*>(self)->ref.Get())
+        return RaiseError(L, "attempt to use a destroyed %s (calling %s)", self->cls->name.c_str(), m->fullName.c_str());
+    return RaiseError(L, "invalid arguments to method: %s", m->fullName.c_str());
+}
+
+namespace {
+
+void PushException(lua_State* L, const std::exception& e) { PushHostException(L, e); }
 
 const char* KeyText(lua_State* L, int idx) {
     int t = lua_type(L, idx);
@@ -73,13 +89,7 @@ int Dispatch(lua_State* L, int first) {
         }
     }
     if (failed) return lua_error(L);
-    if (r < 0) {
-        // Methods of a destroyed engine object say so.
-        Box* self = n > 0 ? ToBox(L, first) : nullptr;
-        if (self && self->kind == BoxKind::Engine && !static_cast<EngineBox*>(self)->ref.Get())
-            return RaiseError(L, "attempt to use a destroyed %s (calling %s)", self->cls->name.c_str(), m->fullName.c_str());
-        return RaiseError(L, "invalid arguments to method: %s", m->fullName.c_str());
-    }
+    if (r < 0) return RaiseNoFit(L, m, first, n);
     return r;
 }
 
@@ -118,17 +128,14 @@ int CallSetter(lua_State* L, const PropertyBase* p, int self, int value) {
 
 bool IsDeadEngine(const Box* b) { return b && b->kind == BoxKind::Engine && !static_cast<const EngineBox*>(b)->ref.Get(); }
 
-// obj.key: upvalues ClassInfo*, members, getters.
+// obj.key when the key is no method: upvalues ClassInfo*, getters. The method lookup itself is a Lua
+// function (IndexFactory below), which LuaJIT compiles into the caller's trace.
 int InstanceIndex(lua_State* L) {
     auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     if (IsDeadEngine(ToBox(L, 1)))
         return RaiseError(L, "attempt to use a destroyed %s (accessing '%s')", cls->name.c_str(), KeyText(L, 2));
     lua_pushvalue(L, 2);
     lua_gettable(L, lua_upvalueindex(2));
-    if (!lua_isnil(L, -1)) return 1;
-    lua_pop(L, 1);
-    lua_pushvalue(L, 2);
-    lua_gettable(L, lua_upvalueindex(3));
     if (lua_islightuserdata(L, -1)) {
         auto* p = static_cast<const PropertyBase*>(lua_touserdata(L, -1));
         lua_pop(L, 1);
@@ -136,6 +143,15 @@ int InstanceIndex(lua_State* L) {
     }
     return RaiseError(L, "field or property '%s' does not exist in %s", KeyText(L, 2), cls->name.c_str());
 }
+
+// Makes the __index function of a class from its members table and the slow path above.
+const char kIndexFactory[] = R"(
+local members, slow = ...
+return function(o, k)
+    local m = members[k]
+    if m ~= nil then return m end
+    return slow(o, k)
+end)";
 
 // obj.key = value: upvalues ClassInfo*, setters, getters.
 int InstanceNewIndex(lua_State* L) {
@@ -339,7 +355,17 @@ ClassBuilderBase::ClassBuilderBase(LuaState& state, std::string_view name, const
     m_cls->staticSetters = NewRef(L);
 
     lua_newtable(L);  // the metatable of instances
-    SetClosure(L, -1, "__index", InstanceIndex, m_cls, m_cls->members, m_cls->getters);
+    if (m_core->indexFactoryRef == LUA_NOREF) {
+        if (luaL_loadbuffer(L, kIndexFactory, sizeof kIndexFactory - 1, "=index") != 0) lua_error(L);
+        m_core->indexFactoryRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_core->indexFactoryRef);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_cls->members);
+    lua_pushlightuserdata(L, m_cls);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_cls->getters);
+    lua_pushcclosure(L, InstanceIndex, 2);
+    lua_call(L, 2, 1);
+    lua_setfield(L, -2, "__index");
     SetClosure(L, -1, "__newindex", InstanceNewIndex, m_cls, m_cls->setters, m_cls->getters);
     lua_pushcfunction(L, BoxGc);
     lua_setfield(L, -2, "__gc");
@@ -412,8 +438,20 @@ static MemberInfo* NewMember(StateCore* core, const ClassInfo* cls, std::string_
     for (FormBase* f : forms) m->forms.emplace_back(f);
     forms.clear();
     MemberInfo* raw = m.get();
+    for (auto& f : raw->forms) f->owner = raw;
     core->owned.push_back(std::move(m));
     return raw;
+}
+
+// The C function of a member: one form calls directly, several go through the dispatcher.
+void PushMember(lua_State* L, const MemberInfo* m) {
+    if (m->forms.size() == 1) {
+        lua_pushlightuserdata(L, m->forms[0].get());
+        lua_pushcclosure(L, m->forms[0]->Direct(), 1);
+    } else {
+        lua_pushlightuserdata(L, const_cast<MemberInfo*>(m));
+        lua_pushcclosure(L, DispatchMember, 1);
+    }
 }
 
 void ClassBuilderBase::AddMember(std::string_view name, std::vector<FormBase*> forms, bool isStatic) {
@@ -425,8 +463,7 @@ void ClassBuilderBase::AddMember(std::string_view name, std::vector<FormBase*> f
     MemberInfo* m = NewMember(m_core, m_cls, name, forms);
     lua_rawgeti(m_L, LUA_REGISTRYINDEX, isStatic ? m_cls->classTable : m_cls->members);
     lua_pushlstring(m_L, name.data(), name.size());
-    lua_pushlightuserdata(m_L, m);
-    lua_pushcclosure(m_L, DispatchMember, 1);
+    PushMember(m_L, m);
     lua_rawset(m_L, -3);
     lua_pop(m_L, 1);
     m_lastMember = m;
@@ -474,8 +511,7 @@ void ClassBuilderBase::AddMeta(std::string_view event, std::vector<FormBase*> fo
     MemberInfo* m = NewMember(m_core, m_cls, event, forms);
     lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_cls->metatable);
     lua_pushlstring(m_L, event.data(), event.size());
-    lua_pushlightuserdata(m_L, m);
-    lua_pushcclosure(m_L, DispatchMember, 1);
+    PushMember(m_L, m);
     lua_rawset(m_L, -3);
     lua_pop(m_L, 1);
     m_lastMember = m;
@@ -490,8 +526,7 @@ void ClassBuilderBase::AddConstructor(std::vector<FormBase*> forms) {
     LuaStackGuard guard(m_L);
     MemberInfo* m = NewMember(m_core, m_cls, "New", forms);
     lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_cls->classTable);
-    lua_pushlightuserdata(m_L, m);
-    lua_pushcclosure(m_L, DispatchMember, 1);
+    PushMember(m_L, m);
     lua_setfield(m_L, -2, "New");
     lua_getmetatable(m_L, -1);
     lua_pushlightuserdata(m_L, m);

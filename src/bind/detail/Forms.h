@@ -58,10 +58,18 @@ struct Defaulted {
 
 // ---- one overload form
 
+struct MemberInfo;
+// The script error of a call that no form takes (or of a destroyed engine object's method).
+int RaiseNoFit(lua_State* L, const MemberInfo* m, int first, int n);
+void PushHostException(lua_State* L, const std::exception& e);
+
 struct FormBase {
     int minArgs = 0;
     int maxArgs = 0;  // INT_MAX with a trailing variable list
+    const MemberInfo* owner = nullptr;
     virtual ~FormBase() = default;
+    // The C function of a member with this form only (upvalue 1: the form), skipping the dispatcher.
+    virtual lua_CFunction Direct() const = 0;
     // Whether the arguments fit this form (overload choice among forms of one count).
     virtual bool Fits(lua_State* L, int first, int n, const ConvOpts& o) const = 0;
     // Reads the arguments (each once) and calls: -1 when they do not fit (nothing has been called),
@@ -71,6 +79,8 @@ struct FormBase {
 
 template <size_t I, class... A>
 using NthArg = std::tuple_element_t<I, std::tuple<A...>>;
+
+bool OwnerBytes(const MemberInfo* m);
 
 template <class F, class Defaults, class R, class... A>
 struct Form final : FormBase {
@@ -109,8 +119,31 @@ struct Form final : FormBase {
     int Invoke(lua_State* L, int first, int n, const ConvOpts& o) const override {
         return Impl(L, first, n, o, std::index_sequence_for<A...>{});
     }
+    lua_CFunction Direct() const override { return &CallDirect; }
 
 private:
+    // As the dispatcher, for one form: C++ objects live in the inner scope only, so the Lua error
+    // raised after it skips no destructor.
+    static int CallDirect(lua_State* L) {
+        auto* f = static_cast<const Form*>(lua_touserdata(L, lua_upvalueindex(1)));
+        int n = lua_gettop(L);
+        int r = -1;
+        bool failed = false;
+        {
+            if (n >= f->minArgs && n <= f->maxArgs) {
+                try {
+                    r = f->Impl(L, 1, n, ConvOpts{true, OwnerBytes(f->owner)}, std::index_sequence_for<A...>{});
+                } catch (const std::exception& e) {
+                    PushHostException(L, e);
+                    failed = true;
+                }
+            }
+        }
+        if (failed) return lua_error(L);
+        if (r < 0) return RaiseNoFit(L, f->owner, 1, n);
+        return r;
+    }
+
     template <size_t... I>
     bool FitsAll([[maybe_unused]] lua_State* L, [[maybe_unused]] int first, [[maybe_unused]] int n,
                  [[maybe_unused]] const ConvOpts& o, std::index_sequence<I...>) const {
@@ -235,6 +268,8 @@ struct MemberInfo : Owned {
 int DispatchMember(lua_State* L);
 // The same for a class table's __call: the table itself is not an argument.
 int DispatchCall(lua_State* L);
+// Pushes the C function of a member.
+void PushMember(lua_State* L, const MemberInfo* m);
 
 // ---- properties and fields
 

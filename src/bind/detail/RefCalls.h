@@ -5,7 +5,37 @@
 #include "bind/LuaValue.h"
 #include "bind/detail/Stack.h"
 
+#include "bind/detail/Core.h"
+
 namespace gh {
+
+// Inline: this is the road of every host-to-Lua call.
+LuaPCall::LuaPCall(LuaFunction* f) : m_f(f) {
+    if (!f || !f->IsAlive()) return;
+    detail::StateCore* c = f->m_core;
+    m_L = c->L;
+    m_top = lua_gettop(m_L);
+    ++c->depth;
+    ++f->m_calls;
+    ++f->m_refs;
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, c->tracebackRef);
+    m_handler = m_top + 1;
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, f->m_ref);
+}
+
+void LuaPCall::Call(int nargs, int nresults) {
+    if (m_L && lua_pcall(m_L, nargs, nresults, m_handler) != 0) Throw();
+}
+
+LuaPCall::~LuaPCall() {
+    if (!m_L) return;
+    detail::StateCore* c = m_f->m_core;
+    assert(lua_gettop(m_L) >= m_top && "a protected call popped below its start");
+    lua_settop(m_L, m_top);
+    --m_f->m_calls;
+    m_f->ReleaseAfterCall();
+    if (--c->depth == 0 && c->closing) c->CloseNow();
+}
 
 namespace detail {
 template <class R>
@@ -13,11 +43,15 @@ R ReadResult(lua_State* L, int idx) {
     using D = std::decay_t<R>;
     static_assert(!std::is_same_v<D, std::string_view> && !std::is_same_v<D, const char*>,
                   "a result must own its text: read std::string");
-    if (!Stack<D>::Fits(L, idx, kDefaultOpts))
-        throw LuaException(std::string("a script function returned a ") + lua_typename(L, lua_type(L, idx)) +
-                               " where the host expected another kind of value",
-                           "");
-    return Stack<D>::Get(L, idx, kDefaultOpts);
+    if constexpr (requires(D& v) { Stack<D>::TryRead(L, idx, v); }) {
+        D v{};
+        if (Stack<D>::TryRead(L, idx, v)) return v;
+    } else {
+        if (Stack<D>::Fits(L, idx, kDefaultOpts)) return Stack<D>::Get(L, idx, kDefaultOpts);
+    }
+    throw LuaException(std::string("a script function returned a ") + lua_typename(L, lua_type(L, idx)) +
+                           " where the host expected another kind of value",
+                       "");
 }
 }  // namespace detail
 
@@ -37,7 +71,7 @@ R LuaFunction::Invoke(const A&... args) {
     if (!L) return R{};
     (detail::PushResult(L, args, detail::kDefaultOpts), ...);
     call.Call(static_cast<int>(sizeof...(A)), 1);
-    return detail::ReadResult<R>(L, lua_gettop(L));
+    return detail::ReadResult<R>(L, -1);
 }
 
 template <class R, class... A, class Tag>
@@ -64,7 +98,7 @@ R LuaCallback<R(A...), Tag>::operator()(A... args) const {
     }
     (detail::PushResult(L, args, detail::kDefaultOpts), ...);
     call.Call(n + static_cast<int>(sizeof...(A)), std::is_void_v<R> ? 0 : 1);
-    if constexpr (!std::is_void_v<R>) return detail::ReadResult<R>(L, lua_gettop(L));
+    if constexpr (!std::is_void_v<R>) return detail::ReadResult<R>(L, -1);
 }
 
 template <class T>

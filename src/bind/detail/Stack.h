@@ -56,7 +56,7 @@ struct Stack;
 template <class T>
 struct HostStack {
     static constexpr bool kHostClass = true;
-    static T* Pointer(lua_State* L, int idx) {
+    [[gnu::always_inline]] static T* Pointer(lua_State* L, int idx) {
         ClassInfo* c = ClassOf<T>();
         Box* b = ToBox(L, idx);
         if (!c || !b || b->kind == BoxKind::Engine) return nullptr;

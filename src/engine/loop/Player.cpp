@@ -108,7 +108,10 @@ void Player::DeliverMessages() {
 void Player::Shutdown() {
     World::BroadcastQuit();
     World::DestroySceneObjects(true);
-    ObjectRegistry::FreeDead();
+    // Nothing runs after the quit: let go of the routines still parked, and free the loaded assets
+    // (templates, textures, archives), which have no hooks, with the rest.
+    Scheduler::Reset();
+    ObjectRegistry::FreeAll();
 }
 
 void Player::ResetEngine() {

@@ -30,7 +30,8 @@ public:
     static void QueueFocus(bool hasFocus);
     static void QueuePause(bool paused);
 
-    // The quit sequence: OnApplicationQuit, then every object destroyed with its hooks.
+    // The quit sequence: OnApplicationQuit, then every scene object destroyed with its hooks, then every
+    // remaining object (loaded assets) freed and every parked routine let go.
     static void Shutdown();
     // Forgets all engine state (tests).
     static void ResetEngine();

@@ -8,6 +8,7 @@ namespace gh {
 // Tweens, intervals and callbacks on one timeline. A tween put in a sequence is driven by it alone;
 // a child whose target dies is skipped. The sequence completes when its timeline ends.
 class Sequence : public Tween {
+    GH_OBJECT(Sequence, Tween)
 public:
     static Sequence* Create() { return new Sequence(); }
 

@@ -29,6 +29,12 @@ public:
                 return;
             }
     }
+    // Removes the runtime listeners `pred(listener)` picks (the script bridge finds its own wrappers
+    // this way); returns how many.
+    template <class P>
+    int RemoveListenersWhere(P pred) {
+        return static_cast<int>(std::erase_if(m_listeners, [&](const Entry& e) { return pred(e.fn); }));
+    }
     // Removes the runtime listeners; persistent ones stay.
     void RemoveAllListeners() { m_listeners.clear(); }
     int GetListenerCount() const { return static_cast<int>(m_listeners.size()); }

@@ -4,6 +4,11 @@ local LGameMgr = {}
 
 function LGameMgr.Start()
     print("LGameMgr.Start: the game runs in a fresh Lua state")
+    local windows = ComponentSingletion_WindowMgr.Instance
+    -- Presses show the effect "Battle/Effect/FX_Click" from now on.
+    windows:ShowClickEffect()
+    -- Loads the template "UI/UIHall", binds its script module and announces it through OnUIOpen.
+    windows:CreateUIByName("UIHall")
 end
 
 function LGameMgr.OnUIOpen(view)

@@ -1,0 +1,44 @@
+-- The lobby view: a template's UIViewBehaviour with LuaName "UIHall" binds this module. The host calls
+-- New() for the view table, then Awake(table, view, gameObject, viewUtils), and relays Start, OnEnable,
+-- OnDisable, OnUpdate and OnDestroy to the table. Every function here is optional.
+local UIHall = {}
+UIHall.__index = UIHall
+
+function UIHall.New()
+    print("UIHall.New")
+    return setmetatable({}, UIHall)
+end
+
+function UIHall:Awake(view, go, utils)
+    print("UIHall.Awake: " .. go.name)
+    self.view = view
+    -- Click handlers are released by the view when it is destroyed.
+    view:AddClickCall_L(utils:Find(go, "BtnStart"), UIHall.OnStartClick, self)
+end
+
+function UIHall:OnEnable() print("UIHall.OnEnable") end
+
+function UIHall:Start()
+    print("UIHall.Start: view " .. tostring(self.view.GUID) .. " on " .. self.view.transform.parent.name)
+    -- Close after two seconds, the way a view closes itself.
+    StartRoutine(function()
+        WaitForSeconds(2)
+        self.view:DoClose()
+    end)
+end
+
+function UIHall:OnUpdate()
+    if not self.updating then
+        self.updating = true
+        print("UIHall.OnUpdate: called every frame")
+    end
+end
+
+function UIHall:OnStartClick(btn)
+    print("UIHall: " .. btn.name .. " clicked")
+end
+
+function UIHall:OnDisable() print("UIHall.OnDisable") end
+function UIHall:OnDestroy() print("UIHall.OnDestroy") end
+
+return UIHall

@@ -1,0 +1,80 @@
+#include "net/NetRegistration.h"
+
+#include <memory>
+#include <string>
+
+#include "bind/LuaState.h"
+#include "engine/io/MemoryStream.h"
+#include "net/ByteBuffer.h"
+#include "net/detail/ByteBufferArgs.h"
+
+namespace gh {
+
+namespace {
+
+LuaBytes ToLuaBytes(const std::vector<uint8_t>& bytes) {
+    return LuaBytes(std::string(bytes.begin(), bytes.end()));
+}
+
+void PublishMemoryStream(LuaState& lua) {
+    lua.Enum("SeekOrigin").Value("Begin", 0).Value("Current", 1).Value("End", 2);
+    // clang-format off
+    lua.Class<MemoryStream>("MemoryStream")
+        .Property("Position", &MemoryStream::Position, &MemoryStream::SetPosition)
+        .Property("Length", &MemoryStream::Length)
+        .Property("Capacity", &MemoryStream::Capacity, &MemoryStream::SetCapacity)
+        .Property("CanRead", &MemoryStream::CanRead)
+        .Property("CanSeek", &MemoryStream::CanSeek)
+        .Property("CanWrite", &MemoryStream::CanWrite)
+        .Method("Seek", &MemoryStream::Seek)
+        .Method("SetLength", &MemoryStream::SetLength)
+        .Method("ToArray", &MemoryStream::ToArray)
+        .Method("ReadByte", [](MemoryStream& s) { return s.ReadByte(); })
+        .Method("WriteByte", &MemoryStream::WriteByte)
+        .Method("Flush", &MemoryStream::Flush)
+        .Method("Close", &MemoryStream::Close);
+    // clang-format on
+}
+
+void PublishByteBuffer(LuaState& lua) {
+    using B = ByteBuffer;
+    // Scripts write through WriteObject and WriteString only; the typed Write overloads stay host-side.
+    // clang-format off
+    lua.Class<B>("ByteBuffer").Base<MemoryStream>()
+        .Constructor([] { return std::make_shared<B>(); },
+                     [](const ScriptByteArray& a) { return std::make_shared<B>(a.bytes); })
+        .Method("ToBytes", [](const B& b) { return ToLuaBytes(b.ToBytes()); })
+        .Method("WriteObject",
+                [](B& b, const B::ObjectValue& value, std::string_view type) { b.WriteObject(value, type); })
+        .Method("WriteString", [](B& b, std::string_view value, int length) { b.WriteString(value, length); })
+        .Method("ReadBytes",
+                [](B& b) { return b.ReadBytes(); },
+                [](B& b, int size) { return b.ReadBytes(size); })
+        .Method("ReadByte", &B::ReadByte)
+        .Method("ReadChar", &B::ReadChar)
+        .Method("ReadFloat", &B::ReadFloat)
+        .Method("ReadDouble", &B::ReadDouble)
+        .Method("ReadChars", &B::ReadChars)
+        .Method("ReadBoolean", &B::ReadBoolean)
+        .Method("ReadInt", &B::ReadInt)
+        .Method("ReadInts", &B::ReadInts)
+        .Method("ReadUInt", &B::ReadUInt)
+        .Method("ReadShort", &B::ReadShort)
+        .Method("ReadUShort", &B::ReadUShort)
+        .Method("ReadLong", &B::ReadLong)
+        .Method("ReadLongs", &B::ReadLongs)
+        .Method("ReadULong", &B::ReadULong)
+        .Method("ReadString",
+                [](B& b) { return b.ReadString(); },
+                [](B& b, int length) { return b.ReadString(length); });
+    // clang-format on
+}
+
+}  // namespace
+
+void PublishNet(LuaState& lua) {
+    PublishMemoryStream(lua);
+    PublishByteBuffer(lua);
+}
+
+}  // namespace gh

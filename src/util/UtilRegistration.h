@@ -1,0 +1,11 @@
+#pragma once
+
+namespace gh {
+
+class LuaState;
+
+// Publishes the static members of GameUtils as the script table "GameUtils". Each section of the class
+// has its own publishing step in UtilRegistration.cpp; a new section adds one there.
+void PublishGameUtils(LuaState& lua);
+
+}  // namespace gh

@@ -1,0 +1,3 @@
+local ViewUtils = {}
+function ViewUtils.New() return {name = "utils"} end
+return ViewUtils

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "bind/LuaArgs.h"
 #include "bind/LuaState.h"
 #include "core/Delay.h"
 #include "core/PooledObject.h"
@@ -17,9 +18,11 @@ namespace {
 
 // A timer name from a script: a text, or nil kept apart from "". Plain text parameters read nil as
 // "", but the registering operations of the timer manager must refuse an absent name.
-struct ScriptName {
-    TimerMgr::Name name;
-};
+using ScriptName = LuaNullable<std::string>;
+
+TimerMgr::Name NameOf(const ScriptName& n) {
+    return n.value ? TimerMgr::Name(std::string_view(*n.value)) : std::nullopt;
+}
 
 // What a script function becomes when it is handed to the timer manager.
 using TimerCallback = LuaCallback<void(), struct TimerCallbackTag>;
@@ -38,20 +41,6 @@ TimerMgr::CountDownAction ToCountDown(CountDownCallback cb) {
 
 }  // namespace
 
-namespace detail {
-template <>
-struct Stack<ScriptName> {
-    static bool Fits(lua_State* L, int idx, const ConvOpts&) {
-        int t = lua_type(L, idx);
-        return t == LUA_TSTRING || t == LUA_TNIL;
-    }
-    // The Lua string stays on the stack for the whole call, so the view outlives every use of it.
-    static ScriptName Get(lua_State* L, int idx, const ConvOpts&) {
-        if (lua_type(L, idx) != LUA_TSTRING) return {};
-        return {std::string_view(lua_tostring(L, idx))};
-    }
-};
-}  // namespace detail
 
 void RegisterTimerPoolComponents() {
     ComponentRegistry::Register<TimerMgr>();
@@ -70,7 +59,7 @@ void PublishTimerMgr(LuaState& lua) {
         .Method(
             "SetTimer",
             [](TimerMgr& t, ScriptName name, float seconds, TimerCallback call) {
-                t.SetTimer(name.name, seconds, ToAction(std::move(call)));
+                t.SetTimer(NameOf(name), seconds, ToAction(std::move(call)));
             },
             [](TimerMgr& t, float seconds, TimerCallback call) {
                 t.SetTimer(seconds, ToAction(std::move(call)));
@@ -79,19 +68,19 @@ void PublishTimerMgr(LuaState& lua) {
         // given func replace its period and callback.
         .Method("ResetTimer", WithDefaults(
                                   [](TimerMgr& t, ScriptName name, float seconds, TimerCallback call) {
-                                      t.ResetTimer(name.name, seconds, ToAction(std::move(call)));
+                                      t.ResetTimer(NameOf(name), seconds, ToAction(std::move(call)));
                                   },
                                   0.0f, TimerCallback()))
         // tm:HasTimer(name), tm:ClearTimer(name), tm:ClearTimers()
-        .Method("HasTimer", [](const TimerMgr& t, ScriptName name) { return t.HasTimer(name.name); })
-        .Method("ClearTimer", [](TimerMgr& t, ScriptName name) { t.ClearTimer(name.name); })
+        .Method("HasTimer", [](const TimerMgr& t, ScriptName name) { return t.HasTimer(NameOf(name)); })
+        .Method("ClearTimer", [](TimerMgr& t, ScriptName name) { t.ClearTimer(NameOf(name)); })
         .Method("ClearTimers", &TimerMgr::ClearTimers)
         // tm:SetInterval([name,] seconds, func): calls func every seconds of scaled time; refused (error
         // line) while an interval of that name is live.
         .Method(
             "SetInterval",
             [](TimerMgr& t, ScriptName name, float seconds, TimerCallback call) {
-                t.SetInterval(name.name, seconds, ToAction(std::move(call)));
+                t.SetInterval(NameOf(name), seconds, ToAction(std::move(call)));
             },
             [](TimerMgr& t, float seconds, TimerCallback call) {
                 t.SetInterval(seconds, ToAction(std::move(call)));
@@ -99,22 +88,22 @@ void PublishTimerMgr(LuaState& lua) {
         // tm:ResetInterval(name [, seconds [, func]])
         .Method("ResetInterval", WithDefaults(
                                      [](TimerMgr& t, ScriptName name, float seconds, TimerCallback call) {
-                                         t.ResetInterval(name.name, seconds, ToAction(std::move(call)));
+                                         t.ResetInterval(NameOf(name), seconds, ToAction(std::move(call)));
                                      },
                                      0.0f, TimerCallback()))
         // tm:HasInterval(name), tm:ClearInterval(name), tm:ClearIntervals()
-        .Method("HasInterval", [](const TimerMgr& t, ScriptName name) { return t.HasInterval(name.name); })
-        .Method("ClearInterval", [](TimerMgr& t, ScriptName name) { t.ClearInterval(name.name); })
+        .Method("HasInterval", [](const TimerMgr& t, ScriptName name) { return t.HasInterval(NameOf(name)); })
+        .Method("ClearInterval", [](TimerMgr& t, ScriptName name) { t.ClearInterval(NameOf(name)); })
         .Method("ClearIntervals", &TimerMgr::ClearIntervals)
         // tm:SetCountDown(name, times [, interval], func): func(times) now, then every interval seconds
         // (default 1) with times lowered by interval, ending after the call with a value <= 0.
         .Method(
             "SetCountDown",
             [](TimerMgr& t, ScriptName name, int32_t times, int32_t interval, CountDownCallback call) {
-                t.SetCountDown(name.name, times, interval, ToCountDown(std::move(call)));
+                t.SetCountDown(NameOf(name), times, interval, ToCountDown(std::move(call)));
             },
             [](TimerMgr& t, ScriptName name, int32_t times, CountDownCallback call) {
-                t.SetCountDown(name.name, times, ToCountDown(std::move(call)));
+                t.SetCountDown(NameOf(name), times, ToCountDown(std::move(call)));
             })
         // tm:SetServerTimer(time): the server's time in seconds, from now on advanced by real time.
         .Method("SetServerTimer", &TimerMgr::SetServerTimer)

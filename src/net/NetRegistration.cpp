@@ -6,11 +6,24 @@
 #include "bind/LuaState.h"
 #include "engine/io/MemoryStream.h"
 #include "net/ByteBuffer.h"
-#include "net/detail/ByteBufferArgs.h"
+#include "bind/LuaArgs.h"
 
 namespace gh {
 
 namespace {
+
+ByteBuffer::ObjectValue ToObjectValue(const LuaScalar& v) {
+    using V = ByteBuffer::ObjectValue;
+    switch (v.kind) {
+        case LuaScalar::Kind::Nil: return V::Nil();
+        case LuaScalar::Kind::Boolean: return V::Boolean(v.boolean);
+        case LuaScalar::Kind::Number: return V::Number(v.number);
+        case LuaScalar::Kind::Int64: return V::Int64(v.int64);
+        case LuaScalar::Kind::Text: return V::Text(v.text);
+        case LuaScalar::Kind::Other: break;
+    }
+    return V::Other(v.text);
+}
 
 LuaBytes ToLuaBytes(const std::vector<uint8_t>& bytes) {
     return LuaBytes(std::string(bytes.begin(), bytes.end()));
@@ -42,10 +55,10 @@ void PublishByteBuffer(LuaState& lua) {
     // clang-format off
     lua.Class<B>("ByteBuffer").Base<MemoryStream>()
         .Constructor([] { return std::make_shared<B>(); },
-                     [](const ScriptByteArray& a) { return std::make_shared<B>(a.bytes); })
+                     [](const LuaByteArray& a) { return std::make_shared<B>(a.bytes); })
         .Method("ToBytes", [](const B& b) { return ToLuaBytes(b.ToBytes()); })
         .Method("WriteObject",
-                [](B& b, const B::ObjectValue& value, std::string_view type) { b.WriteObject(value, type); })
+                [](B& b, const LuaScalar& value, std::string_view type) { b.WriteObject(ToObjectValue(value), type); })
         .Method("WriteString", [](B& b, std::string_view value, int length) { b.WriteString(value, length); })
         .Method("ReadBytes",
                 [](B& b) { return b.ReadBytes(); },

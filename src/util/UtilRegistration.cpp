@@ -5,20 +5,24 @@
 #include <stdexcept>
 #include <string>
 
+#include "bind/LuaArgs.h"
 #include "bind/LuaState.h"
 #include "util/GameUtils.h"
-#include "util/detail/ScriptArgs.h"
 
 namespace gh {
 
 namespace {
 
 using Table = LuaClass<GameUtils>;
+// A text argument; nil is a null text, which the members refuse.
+using ScriptText = LuaNullable<std::string>;
+// An array of UTF-16 characters (a host char-array object or a sequence of numbers); nil is a null array.
+using ScriptChars = LuaNullable<std::vector<char16_t>>;
 
 // The text of a member's argument; a nil text fails as a null one does on the host.
 const std::string& Text(const ScriptText& t, const char* member) {
-    if (t.isNull) throw std::invalid_argument(std::string("GameUtils.") + member + ": the text is nil");
-    return t.text;
+    if (t.IsNull()) throw std::invalid_argument(std::string("GameUtils.") + member + ": the text is nil");
+    return *t.value;
 }
 
 void PublishTextMembers(Table& t) {

@@ -3,7 +3,7 @@
 local LGameMgr = {}
 
 function LGameMgr.Start()
-    print("LGameMgr.Start: the game runs in a fresh Lua state")
+    print("LGameMgr.Start: frame " .. Time.frameCount .. ", fresh Lua state: " .. tostring(entryState == nil))
     local windows = ComponentSingletion_WindowMgr.Instance
     -- Presses show the effect "Battle/Effect/FX_Click" from now on.
     windows:ShowClickEffect()

@@ -29,34 +29,22 @@ std::string_view Trim(std::string_view s) {
     return s.substr(b, s.find_last_not_of(kBlank) - b + 1);
 }
 
-// An integer text: optional sign, digits, blanks around.
-int64_t ParseInteger(std::string_view text, const char* member) {
+// A number text: optional sign, the number, blanks around.
+template <class T>
+T ParseText(std::string_view text, const char* member, const char* what) {
     std::string_view s = Trim(text);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    int64_t v = 0;
+    T v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec == std::errc::result_out_of_range)
-        throw std::overflow_error(std::string("LuaUtil.") + member +
-                                  ": value out of range: " + std::string(text));
+        throw std::overflow_error(std::string("LuaUtil.") + member + ": value out of range: " + std::string(text));
     if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-        throw std::invalid_argument(std::string("LuaUtil.") + member +
-                                    ": not an integer: " + std::string(text));
+        throw std::invalid_argument(std::string("LuaUtil.") + member + ": not " + what + ": " + std::string(text));
     return v;
 }
 
-double ParseNumber(std::string_view text, const char* member) {
-    std::string_view s = Trim(text);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    double v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec == std::errc::result_out_of_range)
-        throw std::overflow_error(std::string("LuaUtil.") + member +
-                                  ": value out of range: " + std::string(text));
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-        throw std::invalid_argument(std::string("LuaUtil.") + member +
-                                    ": not a number: " + std::string(text));
-    return v;
-}
+int64_t ParseInteger(std::string_view text, const char* member) { return ParseText<int64_t>(text, member, "an integer"); }
+double ParseNumber(std::string_view text, const char* member) { return ParseText<double>(text, member, "a number"); }
 
 // Numbers round to the nearest integer (halves to even); every kind is checked against [lo, hi].
 int64_t ToInteger(const LuaUtil::Convertible& value, int64_t lo, int64_t hi, const char* member) {

@@ -88,7 +88,7 @@ void Player::DeliverMessages() {
         }
         SceneObject* go = SceneObject::Find(m.object);
         if (!go) {
-            Log::Warning("SendMessage: object '" + m.object + "' not found");
+            Log::Warning("Platform message: no active object '" + m.object + "'");
             continue;
         }
         bool received = false;
@@ -101,7 +101,7 @@ void Player::DeliverMessages() {
             received = true;
             World::CallHook([&] { method->call(*c, FieldValue(m.text)); });
         }
-        if (!received) Log::Warning("SendMessage " + m.method + " has no receiver!");
+        if (!received) Log::Warning("Platform message: no component of '" + m.object + "' takes " + m.method);
     }
 }
 

@@ -23,7 +23,7 @@ void Behaviour::SetEnabled(bool value) {
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     SceneObject* go = gameObject();
     if (!IsAlive() || m_destroying || !go || !go->activeInHierarchy()) {
-        Log::Error("Coroutine couldn't be started because the game object '" + GetName() + "' is inactive!");
+        Log::Error("Routine not started: the object '" + GetName() + "' is inactive");
         return {};
     }
     return Scheduler::Start(this, std::move(routine));

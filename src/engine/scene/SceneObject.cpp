@@ -107,7 +107,7 @@ SceneObject* SceneObject::Find(std::string_view nameOrPath) {
 
 SceneObject* SceneObject::Instantiate(const SceneObject* original, Transform* parent, bool worldPositionStays) {
     if (!IsLive(original)) {
-        Log::Error("The object you want to instantiate is null.");
+        Log::Error("Instantiate: the original is none");
         return nullptr;
     }
     return Cloner::Clone(original, parent, worldPositionStays);
@@ -115,7 +115,7 @@ SceneObject* SceneObject::Instantiate(const SceneObject* original, Transform* pa
 
 Component* SceneObject::Instantiate(const Component* original, Transform* parent) {
     if (!IsLive(original)) {
-        Log::Error("The object you want to instantiate is null.");
+        Log::Error("Instantiate: the original is none");
         return nullptr;
     }
     Component* match = nullptr;
@@ -131,7 +131,7 @@ void SceneObject::DontDestroyOnLoad(Object* obj) {
     }
     if (!go || go->m_isAsset) return;
     if (go->transform()->parent()) {
-        Log::Warning("DontDestroyOnLoad only works for root objects or components on root objects.");
+        Log::Warning("DontDestroyOnLoad: only a root object is kept across scene loads");
         return;
     }
     go->m_keepAcrossLoads = true;

@@ -9,7 +9,7 @@
 namespace gh {
 
 bool Transform::CanDestroy() const {
-    Log::Error("Destroying the transform component is not permitted. Destroy the scene object instead.");
+    Log::Error("A transform cannot be destroyed on its own; destroy its scene object");
     return false;
 }
 

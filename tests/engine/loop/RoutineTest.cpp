@@ -203,7 +203,7 @@ TEST_F(RoutineTest, RoutineStartOnInactiveObjectIsRefusedWithAnErrorLine) {
     EXPECT_FALSE(h.IsValid());
     EXPECT_EQ(steps, 0);
     EXPECT_TRUE(log.Contains(LogLevel::Error,
-                             "Coroutine couldn't be started because the game object 'host' is inactive!"));
+                             "Routine not started: the object 'host' is inactive"));
 }
 
 TEST_F(RoutineTest, DeactivatingOrDestroyingStopsRoutinesButDisablingDoesNot) {

@@ -514,6 +514,8 @@ void PushValue(lua_State* L, const LuaValue& v) {
                 cls = const_cast<ClassInfo*>(h->cls);
             else if (g_core)
                 cls = g_core->FindClass(h->typeKey);
+            // A copy pushes itself: host arrays register their class on their first push.
+            if (!cls && !h->shared && h->pushCopy) return h->pushCopy(L, h->ptr);
             if (!cls) return PushUnpublished(L, "value");
             if (h->shared) return PushShared(L, h->holder, h->ptr, cls);
             auto push = h->pushCopy ? h->pushCopy : cls->pushCopy;

@@ -84,8 +84,12 @@ struct SharedBox : Box {
 };
 
 inline Box* ToBox(lua_State* L, int idx) {
-    if (lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) < sizeof(Box)) return nullptr;
-    Box* b = static_cast<Box*>(lua_touserdata(L, idx));
+    // Two calls where a type test would make three: lua_touserdata answers for light userdata too,
+    // but their length is 0, so the size check drops them (and lua_objlen is only asked of a
+    // userdata: of a number it would turn the value into a string).
+    void* p = lua_touserdata(L, idx);
+    if (!p || lua_objlen(L, idx) < sizeof(Box)) return nullptr;
+    Box* b = static_cast<Box*>(p);
     return b->magic == kBoxMagic ? b : nullptr;
 }
 

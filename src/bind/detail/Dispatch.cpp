@@ -2,7 +2,9 @@
 //
 // Every C function here keeps its C++ objects in an inner scope and raises the Lua error only after
 // that scope has closed: PUC Lua raises errors with longjmp, which would skip their destructors.
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "bind/LuaClass.h"
 #include "bind/LuaStackGuard.h"
@@ -29,8 +31,6 @@ void PushHostException(lua_State* L, const std::exception& e) {
         lua_concat(L, 2);
     }
 }
-
-bool OwnerBytes(const MemberInfo* m) { return m && m->bytes; }
 
 int RaiseNoFit(lua_State* L, const MemberInfo* m, int first, int n) {
     // Methods of a destroyed engine object say so.
@@ -443,11 +443,78 @@ static MemberInfo* NewMember(StateCore* core, const ClassInfo* cls, std::string_
     return raw;
 }
 
-// The C function of a member: one form calls directly, several go through the dispatcher.
+// ---- slot functions
+//
+// A C function with the form as upvalue pays for the upvalue lookup on every call. A slot function
+// has none: slot K's function calls the form stored in slot K. Slots are taken as one-form members
+// are pushed and given back when their form goes with its state; when all are taken, members get
+// the upvalue form of the same call.
+
+namespace {
+
+struct Slot {
+    FormCall call;
+    const FormBase* form;
+};
+
+// A slot whose form has gone: no Lua state can still hold its function, but fail loudly if one does.
+int FreedSlot(lua_State* L, const FormBase*) {
+    return RaiseError(L, "call of a member of a closed Lua state");
+}
+
+// Plain arrays: a state closed during static destruction still finds them intact.
+Slot g_slots[kSlotFunctions];
+int g_freeSlots[kSlotFunctions];  // given back, reused first
+int g_freeCount = 0;
+int g_slotsUsed = 0;  // slots below this were taken at least once
+
+template <int K>
+int SlotFunction(lua_State* L) {
+    const Slot& s = g_slots[K];
+    return s.call(L, s.form);
+}
+
+template <int... K>
+constexpr std::array<lua_CFunction, sizeof...(K)> SlotFunctions(std::integer_sequence<int, K...>) {
+    return {&SlotFunction<K>...};
+}
+constexpr std::array<lua_CFunction, kSlotFunctions> kSlotFunctionTable =
+    SlotFunctions(std::make_integer_sequence<int, kSlotFunctions>{});
+
+// The slot function of form `f` (taking a slot), or null when none is free.
+lua_CFunction SlotFunctionOf(FormBase* f) {
+    if (f->slot < 0) {
+        int k;
+        if (g_freeCount > 0) {
+            k = g_freeSlots[--g_freeCount];
+        } else if (g_slotsUsed < kSlotFunctions) {
+            k = g_slotsUsed++;
+        } else {
+            return nullptr;
+        }
+        g_slots[k] = Slot{f->DirectCall(), f};
+        f->slot = k;
+    }
+    return kSlotFunctionTable[f->slot];
+}
+
+}  // namespace
+
+FormBase::~FormBase() {
+    if (slot < 0) return;
+    g_slots[slot] = Slot{&FreedSlot, nullptr};
+    g_freeSlots[g_freeCount++] = slot;
+}
+
 void PushMember(lua_State* L, const MemberInfo* m) {
     if (m->forms.size() == 1) {
-        lua_pushlightuserdata(L, m->forms[0].get());
-        lua_pushcclosure(L, m->forms[0]->Direct(), 1);
+        FormBase* f = m->forms[0].get();
+        if (lua_CFunction fn = SlotFunctionOf(f)) {
+            lua_pushcfunction(L, fn);
+        } else {
+            lua_pushlightuserdata(L, f);
+            lua_pushcclosure(L, f->Direct(), 1);
+        }
     } else {
         lua_pushlightuserdata(L, const_cast<MemberInfo*>(m));
         lua_pushcclosure(L, DispatchMember, 1);

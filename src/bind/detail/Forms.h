@@ -59,17 +59,27 @@ struct Defaulted {
 // ---- one overload form
 
 struct MemberInfo;
+struct FormBase;
 // The script error of a call that no form takes (or of a destroyed engine object's method).
 int RaiseNoFit(lua_State* L, const MemberInfo* m, int first, int n);
 void PushHostException(lua_State* L, const std::exception& e);
+
+// The body of a one-form member's C function, given its form.
+using FormCall = int (*)(lua_State* L, const FormBase* form);
 
 struct FormBase {
     int minArgs = 0;
     int maxArgs = 0;  // INT_MAX with a trailing variable list
     const MemberInfo* owner = nullptr;
-    virtual ~FormBase() = default;
+    int slot = -1;  // its entry among the slot functions (PushMember), -1 for none
+    FormBase() = default;
+    FormBase(const FormBase&) = delete;
+    FormBase& operator=(const FormBase&) = delete;
+    virtual ~FormBase();
     // The C function of a member with this form only (upvalue 1: the form), skipping the dispatcher.
     virtual lua_CFunction Direct() const = 0;
+    // The same call with the form given: what a slot function runs.
+    virtual FormCall DirectCall() const = 0;
     // Whether the arguments fit this form (overload choice among forms of one count).
     virtual bool Fits(lua_State* L, int first, int n, const ConvOpts& o) const = 0;
     // Reads the arguments (each once) and calls: -1 when they do not fit (nothing has been called),
@@ -77,10 +87,15 @@ struct FormBase {
     virtual int Invoke(lua_State* L, int first, int n, const ConvOpts& o) const = 0;
 };
 
+// A published member: its overload forms in order. The dispatcher is one C function for all of them.
+struct MemberInfo : Owned {
+    std::string fullName;  // "Class.Member", for the error text
+    std::vector<std::unique_ptr<FormBase>> forms;
+    bool bytes = false;
+};
+
 template <size_t I, class... A>
 using NthArg = std::tuple_element_t<I, std::tuple<A...>>;
-
-bool OwnerBytes(const MemberInfo* m);
 
 template <class F, class Defaults, class R, class... A>
 struct Form final : FormBase {
@@ -120,19 +135,26 @@ struct Form final : FormBase {
         return Impl(L, first, n, o, std::index_sequence_for<A...>{});
     }
     lua_CFunction Direct() const override { return &CallDirect; }
+    FormCall DirectCall() const override { return &Call; }
 
 private:
-    // As the dispatcher, for one form: C++ objects live in the inner scope only, so the Lua error
-    // raised after it skips no destructor.
     static int CallDirect(lua_State* L) {
-        auto* f = static_cast<const Form*>(lua_touserdata(L, lua_upvalueindex(1)));
+        return Call(L, static_cast<const Form*>(lua_touserdata(L, lua_upvalueindex(1))));
+    }
+
+    // As the dispatcher, for one form: C++ objects live in the inner scope only, so the Lua error
+    // raised after it skips no destructor. Most script calls run this: up to the error paths it
+    // stays in the header, so the conversions and the call compile into this one function.
+    static int Call(lua_State* L, const FormBase* base) {
+        const Form* f = static_cast<const Form*>(base);
         int n = lua_gettop(L);
         int r = -1;
         bool failed = false;
         {
             if (n >= f->minArgs && n <= f->maxArgs) {
                 try {
-                    r = f->Impl(L, 1, n, ConvOpts{true, OwnerBytes(f->owner)}, std::index_sequence_for<A...>{});
+                    const bool bytes = f->owner && f->owner->bytes;
+                    r = f->Impl(L, 1, n, ConvOpts{true, bytes}, std::index_sequence_for<A...>{});
                 } catch (const std::exception& e) {
                     PushHostException(L, e);
                     failed = true;
@@ -258,18 +280,15 @@ FormBase* MakeForm(F&& f) {
     }
 }
 
-// A published member: its overload forms in order. The dispatcher is one C function for all of them.
-struct MemberInfo : Owned {
-    std::string fullName;  // "Class.Member", for the error text
-    std::vector<std::unique_ptr<FormBase>> forms;
-    bool bytes = false;
-};
 // The C function of every published member (upvalue 1: its MemberInfo).
 int DispatchMember(lua_State* L);
 // The same for a class table's __call: the table itself is not an argument.
 int DispatchCall(lua_State* L);
-// Pushes the C function of a member.
+// Pushes the C function of a member: one form calls directly, several go through the dispatcher.
 void PushMember(lua_State* L, const MemberInfo* m);
+// How many one-form members of a state get a slot function (a C function without upvalues, which
+// saves the upvalue lookup on every call); the others keep the form as upvalue.
+inline constexpr int kSlotFunctions = 1024;
 
 // ---- properties and fields
 

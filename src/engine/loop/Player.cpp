@@ -28,6 +28,7 @@ void Player::Step(double dt, double realDt) {
     DeliverMessages();
     while (Time::NextFixedStep()) {             // 4
         World::RunFixedUpdates();
+        RunPhase(Phase::FixedStep);
         Scheduler::RunFixedStep();
     }
     Time::EndFixedSteps();
@@ -37,6 +38,7 @@ void Player::Step(double dt, double realDt) {
     Invoker::RunDue();
     RunPhase(Phase::Tween);                     // 8
     World::RunLateUpdates();
+    RunPhase(Phase::Render);
     ObjectRegistry::RunDeferredDestroys(Time::TimeAsDouble());  // 9
     Scheduler::RunEndOfFrame();                 // 10
     SceneManager::ProcessPending();

@@ -7,13 +7,15 @@ namespace gh {
 
 // The frame loop. One Step is one frame, in this fixed order:
 //  1. advance time; 2. poll the network services; 3. latch input, dispatch pointer events, deliver
-//  queued platform messages and focus changes; 4. fixed steps (FixedUpdate, then their routines);
-//  5. pending Starts; 6. Update; 7. routines (next frame, seconds, nested, async), then due Invokes;
-//  8. tweens, then LateUpdate; 9. deferred destroys; 10. end-of-frame waits (then a pending scene
-//  load); 11. free dead objects, frame count + 1.
+//  queued platform messages and focus changes; 4. fixed steps (FixedUpdate, the physics step, then
+//  their routines); 5. pending Starts; 6. Update; 7. routines (next frame, seconds, nested, async),
+//  then due Invokes; 8. tweens and animation, then LateUpdate, then rendering; 9. deferred destroys;
+//  10. end-of-frame waits (then a pending scene load); 11. free dead objects, frame count + 1.
 class Player {
 public:
-    enum class Phase { Poll, Input, Tween };
+    // Where engine services join a frame: Poll (2), Input (3), Tween (8, before LateUpdate),
+    // FixedStep (each fixed step of 4, after FixedUpdate), Render (8, after LateUpdate).
+    enum class Phase { Poll, Input, Tween, FixedStep, Render };
 
     // One frame of `dt` seconds; real time advances by `realDt` (the same as dt unless given).
     static void Step(double dt);

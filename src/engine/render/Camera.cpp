@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/device/Screen.h"
+#include "engine/render/WillRenderObjectReceiver.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 
@@ -51,11 +52,28 @@ int Camera::pixelHeight() const {
 }
 
 float Camera::aspect() const {
+    if (m_hasAspect) return m_aspect;
     Rect r = pixelRect();
     return r.height > 0 ? r.width / r.height : 1.0f;
 }
 
+void Camera::SetAspect(float a) {
+    m_aspect = a;
+    m_hasAspect = true;
+}
+
+void Camera::SetWorldToCameraMatrix(const Matrix4x4& m) {
+    m_worldToCamera = m;
+    m_hasWorldToCamera = true;
+}
+
+void Camera::SetProjectionMatrix(const Matrix4x4& m) {
+    m_projection = m;
+    m_hasProjection = true;
+}
+
 Matrix4x4 Camera::worldToCameraMatrix() const {
+    if (m_hasWorldToCamera) return m_worldToCamera;
     const Transform* t = transform();
     Matrix4x4 flip;
     flip.Set(2, 2, -1);
@@ -63,11 +81,57 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
+    if (m_hasProjection) return m_projection;
     float a = aspect();
     if (orthographic)
         return Matrix4x4::Ortho(-orthographicSize * a, orthographicSize * a, -orthographicSize,
                                 orthographicSize, nearClipPlane, farClipPlane);
     return Matrix4x4::Perspective(fieldOfView, a, nearClipPlane, farClipPlane);
+}
+
+Matrix4x4 Camera::CalculateObliqueMatrix(Vector4 c) const {
+    // Oblique near-plane clipping: the far-side corner of the view volume opposite the plane, q,
+    // fixes the scale of the plane that replaces the projection's near plane (its third row).
+    Matrix4x4 p = projectionMatrix();
+    auto sign = [](float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); };
+    Vector4 q = p.Inverse() * Vector4(sign(c.x), sign(c.y), 1, 1);
+    float dot = c.x * q.x + c.y * q.y + c.z * q.z + c.w * q.w;
+    Vector4 scaled = c * (2.0f / dot);
+    p.Set(2, 0, scaled.x - p.Get(3, 0));
+    p.Set(2, 1, scaled.y - p.Get(3, 1));
+    p.Set(2, 2, scaled.z - p.Get(3, 2));
+    p.Set(2, 3, scaled.w - p.Get(3, 3));
+    return p;
+}
+
+void Camera::Render() {
+    Ref<Camera> self(this);
+    Ref<Camera> previous = s_current;
+    s_current = this;
+    std::vector<Ref<Renderer>> drawn;
+    const auto mask = static_cast<uint32_t>(cullingMask);
+    for (Renderer* r : Renderer::EnabledRenderers()) {
+        Ref<Renderer> keep(r);
+        SceneObject* go = r->gameObject();
+        if (!keep || !r->isActiveAndEnabled() || !go) continue;
+        const int layer = go->layer();
+        if (layer < 0 || layer > 31 || ((mask >> layer) & 1u) == 0) continue;
+        drawn.push_back(keep);
+        std::vector<Component*> comps = go->Components();
+        for (Component* c : comps) {
+            if (!c->IsAlive()) continue;
+            if (auto* receiver = dynamic_cast<WillRenderObjectReceiver*>(c))
+                World::CallHook([receiver] { receiver->OnWillRenderObject(); });
+            if (!self) break;
+        }
+        if (!self) break;
+    }
+    s_current = previous;
+    if (!self) return;
+    if (RenderTexture* target = targetTexture.Get())
+        if (clearFlags == ClearFlags::SolidColor || clearFlags == ClearFlags::Skybox) target->Clear(backgroundColor);
+    m_lastRendered = std::move(drawn);
+    ++m_renderCount;
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {

@@ -10,7 +10,8 @@ namespace gh {
 void Texture2D::Resize(int width, int height) {
     m_width = std::max(0, width);
     m_height = std::max(0, height);
-    m_pixels.assign(static_cast<size_t>(m_width) * m_height, Color32(0, 0, 0, 0));
+    const uint8_t alpha = m_format == TextureFormat::RGB24 ? 255 : 0;
+    m_pixels.assign(static_cast<size_t>(m_width) * m_height, Color32(0, 0, 0, alpha));
 }
 
 Color32 Texture2D::GetPixel32(int x, int y) const {
@@ -22,11 +23,15 @@ Color32 Texture2D::GetPixel32(int x, int y) const {
 
 void Texture2D::SetPixel32(int x, int y, Color32 c) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    if (m_format == TextureFormat::RGB24) c.a = 255;
     m_pixels[static_cast<size_t>(y) * m_width + x] = c;
 }
 
 void Texture2D::SetPixels32(std::vector<Color32> pixels) {
-    if (pixels.size() == m_pixels.size()) m_pixels = std::move(pixels);
+    if (pixels.size() != m_pixels.size()) return;
+    if (m_format == TextureFormat::RGB24)
+        for (Color32& c : pixels) c.a = 255;
+    m_pixels = std::move(pixels);
 }
 
 Color Texture2D::GetPixelBilinear(float u, float v) const {
@@ -43,6 +48,7 @@ bool Texture2D::LoadImage(std::string_view bytes, std::string* error) {
     if (!img) return false;
     m_width = img->width;
     m_height = img->height;
+    m_format = TextureFormat::RGBA32;
     m_pixels = std::move(img->pixels);
     return true;
 }

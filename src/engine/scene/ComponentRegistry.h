@@ -18,6 +18,7 @@ struct FieldInfo {
     FieldKind kind;
     FieldKind elementKind = FieldKind::Bool;  // for lists
     const TypeInfo* refType = nullptr;        // for object references (and lists of them)
+    const std::vector<RecordMember>* members = nullptr;  // for records (and lists of them)
     std::function<FieldValue(const Component&)> get;
     std::function<void(Component&, const FieldValue&)> set;
 };
@@ -50,8 +51,11 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(ComponentType& t) : m_type(t) {}
 
-    template <class M>
-    TypeBuilder& Field(std::string name, M T::*member) {
+    // A member of a base class (a Reflect inherited without a declaration of the type's own) is
+    // skipped: the base's registration already lists it.
+    template <class M, class U>
+    TypeBuilder& Field(std::string name, M U::*member) requires std::is_base_of_v<U, T> {
+        if constexpr (!std::is_same_v<U, T>) return *this;
         FieldInfo f = Describe<M>(std::move(name));
         f.get = [member](const Component& c) { return FieldTraits<M>::To(static_cast<const T&>(c).*member); };
         f.set = [member](Component& c, const FieldValue& v) { FieldTraits<M>::From(v, static_cast<T&>(c).*member); };
@@ -97,10 +101,12 @@ private:
         f.name = std::move(name);
         f.kind = FieldTraits<M>::kind;
         if constexpr (FieldTraits<M>::kind == FieldKind::ObjectRef) f.refType = FieldTraits<M>::RefType();
+        if constexpr (FieldTraits<M>::kind == FieldKind::Record) f.members = &FieldTraits<M>::Members();
         if constexpr (FieldTraits<M>::kind == FieldKind::List) {
             f.elementKind = FieldTraits<M>::elementKind;
             using E = typename M::value_type;
             if constexpr (FieldTraits<E>::kind == FieldKind::ObjectRef) f.refType = FieldTraits<E>::RefType();
+            if constexpr (FieldTraits<E>::kind == FieldKind::Record) f.members = &FieldTraits<E>::Members();
         }
         return f;
     }

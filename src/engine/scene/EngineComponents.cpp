@@ -1,5 +1,7 @@
+#include "engine/audio/AudioSource.h"
 #include "engine/content/ContentLoaders.h"
 #include "engine/content/TextAsset.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -16,6 +18,8 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<Canvas>();
     ComponentRegistry::Register<CanvasScaler>();
+    ComponentRegistry::Register<AudioSource>();
+    ComponentRegistry::Register<CharacterController>();
     RegisterUIToolkit();
     TemplateIO::RegisterResourceLoader();
     RegisterContentLoaders();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -11,8 +12,18 @@
 
 namespace gh {
 
-// Kinds of serialised component fields.
-enum class FieldKind { Bool, Int, Float, String, Vector2, Vector3, Vector4, Color, ObjectRef, List, Listeners };
+// Kinds of serialised component fields. A Record is a value type of named members (a FieldList of
+// the member values in declaration order); its members are scalars or object references.
+enum class FieldKind { Bool, Int, Float, String, Vector2, Vector3, Vector4, Color, ObjectRef, List, Listeners, Record };
+
+struct TypeInfo;
+
+// One member of a record field type, as templates name it.
+struct RecordMember {
+    const char* name;
+    FieldKind kind;
+    const TypeInfo* refType = nullptr;  // for object references
+};
 
 struct FieldValue;
 using FieldList = std::vector<FieldValue>;
@@ -119,6 +130,53 @@ struct FieldTraits<std::vector<E>> {
                 FieldTraits<E>::From(e, x);
                 out.push_back(std::move(x));
             }
+    }
+};
+
+// A member of a record type for RecordTraits: its name in templates and its pointer.
+template <class R, class M>
+struct RecordField {
+    const char* name;
+    M R::*member;
+};
+
+// The field traits of a record type, made from its members:
+//   template <> struct FieldTraits<Info> : RecordTraits<Info> {
+//       static auto Layout() { return std::make_tuple(RecordField<Info, int>{"index", &Info::index}, ...); }
+//   };
+// Templates write a record as an object of its member names (or an array in member order).
+template <class R>
+struct RecordTraits {
+    static constexpr FieldKind kind = FieldKind::Record;
+    static const std::vector<RecordMember>& Members() {
+        static const std::vector<RecordMember> members =
+            std::apply([](const auto&... f) { return std::vector<RecordMember>{Describe(f)...}; }, FieldTraits<R>::Layout());
+        return members;
+    }
+    static FieldValue To(const R& r) {
+        return std::apply([&](const auto&... f) { return FieldList{ToValue(r, f)...}; }, FieldTraits<R>::Layout());
+    }
+    static void From(const FieldValue& v, R& out) {
+        const FieldList* l = v.TryGet<FieldList>();
+        if (!l) return;
+        size_t i = 0;
+        std::apply([&](const auto&... f) { (FromValue(*l, i++, out, f), ...); }, FieldTraits<R>::Layout());
+    }
+
+private:
+    template <class M>
+    static RecordMember Describe(const RecordField<R, M>& f) {
+        RecordMember m{f.name, FieldTraits<M>::kind, nullptr};
+        if constexpr (FieldTraits<M>::kind == FieldKind::ObjectRef) m.refType = FieldTraits<M>::RefType();
+        return m;
+    }
+    template <class M>
+    static FieldValue ToValue(const R& r, const RecordField<R, M>& f) {
+        return FieldTraits<M>::To(r.*(f.member));
+    }
+    template <class M>
+    static void FromValue(const FieldList& l, size_t i, R& out, const RecordField<R, M>& f) {
+        if (i < l.size()) FieldTraits<M>::From(l[i], out.*(f.member));
     }
 };
 

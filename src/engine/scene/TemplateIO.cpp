@@ -82,7 +82,8 @@ private:
         const json* fields;
         SceneObject* root;
     };
-    FieldValue Value(FieldKind kind, FieldKind elementKind, const TypeInfo* refType, const json& j, SceneObject* root);
+    FieldValue Value(FieldKind kind, FieldKind elementKind, const TypeInfo* refType, const json& j, SceneObject* root,
+                     const std::vector<RecordMember>* members = nullptr);
     Object* ResolveRef(const json& j, SceneObject* root, const TypeInfo* refType);
     bool m_asset;
     std::vector<Pending> m_pending;
@@ -191,7 +192,7 @@ Object* TemplateIO::Builder::ResolveRef(const json& j, SceneObject* root, const 
 }
 
 FieldValue TemplateIO::Builder::Value(FieldKind kind, FieldKind elementKind, const TypeInfo* refType, const json& j,
-                          SceneObject* root) {
+                          SceneObject* root, const std::vector<RecordMember>* members) {
     switch (kind) {
         case FieldKind::Bool: return j.is_boolean() ? j.get<bool>() : (j.is_number() && j.get<double>() != 0);
         case FieldKind::Int:
@@ -210,7 +211,20 @@ FieldValue TemplateIO::Builder::Value(FieldKind kind, FieldKind elementKind, con
         case FieldKind::List: {
             FieldList l;
             if (j.is_array())
-                for (const json& e : j) l.push_back(Value(elementKind, FieldKind::Bool, refType, e, root));
+                for (const json& e : j) l.push_back(Value(elementKind, FieldKind::Bool, refType, e, root, members));
+            return l;
+        }
+        case FieldKind::Record: {
+            // By member name, or positionally from an array; a member left out keeps its default.
+            FieldList l;
+            if (!members) return l;
+            for (size_t i = 0; i < members->size(); ++i) {
+                const RecordMember& m = (*members)[i];
+                const json* mj = nullptr;
+                if (j.is_object() && j.contains(m.name)) mj = &j[m.name];
+                if (j.is_array() && i < j.size()) mj = &j[i];
+                l.push_back(mj ? Value(m.kind, FieldKind::Bool, m.refType, *mj, root) : FieldValue());
+            }
             return l;
         }
         case FieldKind::Listeners: {
@@ -244,7 +258,7 @@ void TemplateIO::Builder::ApplyFields() {
                 Log::Warning("Template: unknown field '" + it.key() + "' of '" + p.type->type->name + "'");
                 continue;
             }
-            f->set(*p.component, Value(f->kind, f->elementKind, f->refType, it.value(), p.root));
+            f->set(*p.component, Value(f->kind, f->elementKind, f->refType, it.value(), p.root, f->members));
         }
     }
     m_pending.clear();
@@ -360,6 +374,24 @@ json SaveValue(const FieldValue& v, const SceneObject* root) {
     return std::visit(Visitor{root}, static_cast<const FieldValue::variant&>(v));
 }
 
+// Records come out as objects of their member names, as templates write them.
+json SaveRecord(const std::vector<RecordMember>& members, const FieldValue& v, const SceneObject* root) {
+    json o = json::object();
+    const FieldList* l = v.TryGet<FieldList>();
+    for (size_t i = 0; i < members.size(); ++i)
+        o[members[i].name] = l && i < l->size() ? SaveValue((*l)[i], root) : json();
+    return o;
+}
+
+json SaveField(const FieldInfo& f, const FieldValue& v, const SceneObject* root) {
+    if (!f.members) return SaveValue(v, root);
+    if (f.kind == FieldKind::Record) return SaveRecord(*f.members, v, root);
+    json a = json::array();
+    if (const FieldList* l = v.TryGet<FieldList>())
+        for (const FieldValue& e : *l) a.push_back(SaveRecord(*f.members, e, root));
+    return a;
+}
+
 json SaveNode(const SceneObject* go, const SceneObject* root) {
     json n = {{"name", go->GetName()}, {"active", go->activeSelf()}, {"layer", go->layer()}};
     if (go->tag() != "Untagged") n["tag"] = go->tag();
@@ -379,7 +411,7 @@ json SaveNode(const SceneObject* go, const SceneObject* root) {
         if (auto* b = c->As<Behaviour>(); b && !b->enabled()) cj["enabled"] = false;
         if (const ComponentType* type = ComponentRegistry::Find(c->GetType())) {
             json fields = json::object();
-            for (const FieldInfo* f : type->AllFields()) fields[f->name] = SaveValue(f->get(*c), root);
+            for (const FieldInfo* f : type->AllFields()) fields[f->name] = SaveField(*f, f->get(*c), root);
             if (!fields.empty()) cj["fields"] = fields;
         }
         comps.push_back(cj);

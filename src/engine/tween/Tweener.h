@@ -1,4 +1,7 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "engine/math/Color.h"
@@ -22,6 +25,13 @@ inline Vector4 TweenLerp(Vector4 a, Vector4 b, float t) {
 }
 inline Color TweenLerp(Color a, Color b, float t) {
     return a + (b - a) * t;
+}
+// Whole numbers: the nearest one on the way, computed wide so that any two 32-bit values work and
+// curves that overshoot stay in range.
+inline int32_t TweenLerp(int32_t a, int32_t b, float t) {
+    double v = std::round(a + (static_cast<double>(b) - a) * t);
+    if (!(v == v)) return a;
+    return static_cast<int32_t>(std::clamp(v, double{INT32_MIN}, double{INT32_MAX}));
 }
 }  // namespace detail
 

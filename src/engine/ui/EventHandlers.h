@@ -2,6 +2,7 @@
 
 namespace gh {
 
+class AxisEventData;
 class BaseEventData;
 class PointerEventData;
 
@@ -76,6 +77,11 @@ class UpdateSelectedHandler {
 public:
     virtual ~UpdateSelectedHandler() = default;
     virtual void OnUpdateSelected(BaseEventData& e) = 0;
+};
+class MoveHandler {
+public:
+    virtual ~MoveHandler() = default;
+    virtual void OnMove(AxisEventData& e) = 0;
 };
 class SubmitHandler {
 public:

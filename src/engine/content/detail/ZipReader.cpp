@@ -1,20 +1,14 @@
 #include "engine/content/detail/ZipReader.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <algorithm>
-#include <memory>
+#include <cstdint>
 
 #include "engine/io/FileUtil.h"
+#include "engine/io/ZipEntryReader.h"
 
 namespace gh::detail {
 
 namespace {
-
-struct ArchiveCloser {
-    void operator()(archive* a) const { archive_read_free(a); }
-};
 
 // Sizes a zip declares are a hint only: never reserve more than this up front.
 constexpr size_t kMaxReserve = 16u << 20;
@@ -30,46 +24,33 @@ bool ZipReader::ReadAll(std::string_view zip, const Limits& limits,
     };
     entries.clear();
     if (zip.empty()) return fail("empty file");
-    std::unique_ptr<archive, ArchiveCloser> a(archive_read_new());
-    if (!a) return fail("out of memory");
-    archive_read_support_format_zip(a.get());
-    if (archive_read_open_memory(a.get(), zip.data(), zip.size()) != ARCHIVE_OK)
-        return fail(std::string("not a zip: ") +
-                    (archive_error_string(a.get()) ? archive_error_string(a.get()) : "?"));
+    ZipEntryReader reader;
+    std::string why;
+    if (!reader.OpenMemory(zip, &why)) return fail("not a zip: " + why);
 
     size_t total = 0;
-    archive_entry* e = nullptr;
+    ZipEntryReader::Entry e;
     for (;;) {
-        int r = archive_read_next_header(a.get(), &e);
-        if (r == ARCHIVE_EOF) break;
-        const char* utf8 = r == ARCHIVE_OK || r == ARCHIVE_WARN ? archive_entry_pathname_utf8(e) : nullptr;
-        if (r == ARCHIVE_WARN && !utf8) utf8 = archive_entry_pathname(e);
-        if ((r != ARCHIVE_OK && r != ARCHIVE_WARN) || !utf8) {
-            const char* why = archive_error_string(a.get());
-            return fail(std::string("damaged zip: ") + (why ? why : "unreadable entry"));
-        }
-        std::string name(utf8);
-        mode_t type = archive_entry_filetype(e);
-        if (type == AE_IFDIR) continue;
+        ZipEntryReader::Status r = reader.Next(e, &why);
+        if (r == ZipEntryReader::Status::End) break;
+        if (r != ZipEntryReader::Status::Ok) return fail("damaged zip: " + why);
+        std::string& name = e.name;
+        if (e.kind == ZipEntryReader::Kind::Directory) continue;
         if (!FileUtil::IsSafeRelativePath(name)) return fail("entry name leaves the archive: " + name);
-        if (type != AE_IFREG) return fail("entry is not a file: " + name);
-        if (archive_entry_is_encrypted(e)) return fail("encrypted entry: " + name);
+        if (e.kind != ZipEntryReader::Kind::File) return fail("entry is not a file: " + name);
+        if (e.encrypted) return fail("encrypted entry: " + name);
         if (entries.count(name)) return fail("entry appears twice: " + name);
 
         std::string data;
-        if (archive_entry_size_is_set(e) && archive_entry_size(e) > 0)
-            data.reserve(
-                std::min({static_cast<size_t>(archive_entry_size(e)), limits.maxEntryBytes, kMaxReserve}));
+        if (e.size && *e.size > 0)
+            data.reserve(std::min({static_cast<size_t>(*e.size), limits.maxEntryBytes, kMaxReserve}));
         for (;;) {
             const void* block = nullptr;
             size_t size = 0;
-            la_int64_t offset = 0;
-            r = archive_read_data_block(a.get(), &block, &size, &offset);
-            if (r == ARCHIVE_EOF) break;
-            if (r != ARCHIVE_OK) {
-                const char* why = archive_error_string(a.get());
-                return fail("damaged entry " + name + ": " + (why ? why : "read error"));
-            }
+            int64_t offset = 0;
+            r = reader.ReadBlock(block, size, offset, &why);
+            if (r == ZipEntryReader::Status::End) break;
+            if (r != ZipEntryReader::Status::Ok) return fail("damaged entry " + name + ": " + why);
             if (offset < 0 || static_cast<uint64_t>(offset) > limits.maxEntryBytes ||
                 size > limits.maxEntryBytes - static_cast<size_t>(offset))
                 return fail("entry too large: " + name);

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+
+namespace gh {
+
+class HttpRequest;
+
+// The engine's HTTP client: one libcurl multi handle, pumped on the main thread in the player's poll
+// step (it joins the frame the first time a request is sent). No thread of its own touches a
+// request: every callback runs inside that poll step, in this order per step: queued requests start
+// (or are answered from the response cache), transfers advance, time-outs are checked on the
+// player's real-time clock, then progress, streamed fragments and finished callbacks run.
+//
+// Transfers: http and https only (redirects too, at most 10), TLS peers and host names verified,
+// no signals, no automatic decompression. A callback that throws is logged at error level and the
+// other requests go on.
+class HttpClient {
+public:
+    // Used by HttpRequest::Send and Abort.
+    static void Send(const std::shared_ptr<HttpRequest>& request);
+    static void Abort(HttpRequest& request);
+
+    // One pump: what the poll step runs.
+    static void Poll();
+    // Requests sent and not yet done.
+    static size_t ActiveCount();
+    // Drops every request without a callback and empties the response cache (tests, engine reset).
+    static void Reset();
+};
+
+}  // namespace gh

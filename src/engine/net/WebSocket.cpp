@@ -1,0 +1,324 @@
+#include "engine/net/WebSocket.h"
+
+#include <chrono>
+#include <deque>
+#include <exception>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "engine/log/Log.h"
+#include "engine/net/NetService.h"
+#include "engine/net/detail/WsUrl.h"
+
+namespace gh {
+
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+namespace net = boost::asio;
+using tcp = boost::asio::ip::tcp;
+using error_code = boost::system::error_code;
+
+namespace {
+
+// Handlers run inside the poll step: a throwing one is logged, never let through the I/O context.
+template <class F>
+void Guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(e.what());
+    } catch (...) {
+        Log::Error("WebSocket: an event handler failed");
+    }
+}
+
+}  // namespace
+
+struct WebSocket::Impl {
+    struct Outgoing {
+        bool binary;
+        std::vector<uint8_t> bytes;
+    };
+
+    explicit Impl(std::string u)
+        : url(std::move(u)), resolver(NetService::Context()), ws(NetService::Context()), buffer(kMaxMessageSize) {}
+
+    std::string url;
+    detail::WsUrl parsed;
+    tcp::resolver resolver;
+    websocket::stream<beast::tcp_stream> ws;
+    beast::flat_buffer buffer;
+    websocket::response_type response;
+    bool hasResponse = false;
+    int status = 0;
+    std::string statusMessage;
+    State state = State::Idle;
+    std::deque<Outgoing> queue;
+    bool writing = false;
+    bool closeStarted = false;
+    websocket::close_reason closeSent;
+    bool finished = false;  // the final event is out (or due)
+};
+
+WebSocket::WebSocket(std::string url) : m_impl(std::make_unique<Impl>(std::move(url))) {}
+
+WebSocket::~WebSocket() = default;
+
+std::shared_ptr<WebSocket> WebSocket::Create(std::string url) {
+    return std::shared_ptr<WebSocket>(new WebSocket(std::move(url)));
+}
+
+bool WebSocket::IsOpen() const { return m_impl->state == State::Open; }
+WebSocket::State WebSocket::GetState() const { return m_impl->state; }
+const std::string& WebSocket::Url() const { return m_impl->url; }
+size_t WebSocket::PendingWrites() const { return m_impl->queue.size(); }
+bool WebSocket::HasResponse() const { return m_impl->hasResponse; }
+int WebSocket::StatusCode() const { return m_impl->status; }
+const std::string& WebSocket::StatusMessage() const { return m_impl->statusMessage; }
+
+// The steps of one connection, each a completion handler holding the socket alive.
+namespace detail {
+
+struct WebSocketSteps {
+    using Self = std::shared_ptr<WebSocket>;
+    using Impl = WebSocket::Impl;
+
+    static Impl& I(const Self& s) { return *s->m_impl; }
+
+    static void Fail(const Self& s, const std::string* message) {
+        Impl& m = I(s);
+        if (m.finished) return;
+        m.finished = true;
+        m.state = WebSocket::State::Closed;
+        m.queue.clear();
+        error_code ignored;
+        m.resolver.cancel();
+        beast::get_lowest_layer(m.ws).socket().close(ignored);
+        auto fn = s->OnError;
+        if (fn) Guarded([&] { fn(*s, message); });
+    }
+    static void Fail(const Self& s, const error_code& ec) {
+        std::string text = ec.message();
+        Fail(s, &text);
+    }
+
+    static void Finish(const Self& s, uint16_t code, const std::string& text) {
+        Impl& m = I(s);
+        if (m.finished) return;
+        m.finished = true;
+        m.state = WebSocket::State::Closed;
+        m.queue.clear();
+        error_code ignored;
+        beast::get_lowest_layer(m.ws).socket().close(ignored);
+        auto fn = s->OnClosed;
+        if (fn) Guarded([&] { fn(*s, code, text); });
+    }
+
+    static void Start(const Self& s) {
+        Impl& m = I(s);
+        std::string error;
+        if (!ParseWsUrl(m.url, m.parsed, &error)) {
+            // Reported from the poll step like every other failure, never from inside Open().
+            net::post(NetService::Context(), [s, error] { Fail(s, &error); });
+            return;
+        }
+        error_code notAddress;
+        net::ip::address address = net::ip::make_address(m.parsed.host, notAddress);
+        if (!notAddress) {
+            // An address needs no lookup (the lookup would run on a helper thread of the resolver).
+            tcp::endpoint endpoint(address, static_cast<unsigned short>(std::stoi(m.parsed.port)));
+            beast::get_lowest_layer(m.ws).expires_after(std::chrono::seconds(WebSocket::kConnectTimeoutSeconds));
+            beast::get_lowest_layer(m.ws).async_connect(endpoint, [s](const error_code& ec) { OnConnect(s, ec); });
+            return;
+        }
+        // Look up the host
+        m.resolver.async_resolve(m.parsed.host, m.parsed.port,
+                                 [s](const error_code& ec, tcp::resolver::results_type results) {
+                                     OnResolve(s, ec, std::move(results));
+                                 });
+    }
+
+    static void OnResolve(const Self& s, const error_code& ec, tcp::resolver::results_type results) {
+        Impl& m = I(s);
+        if (m.finished) return;
+        if (ec) return Fail(s, ec);
+        // Connect, with the time-out on the TCP layer
+        beast::get_lowest_layer(m.ws).expires_after(std::chrono::seconds(WebSocket::kConnectTimeoutSeconds));
+        beast::get_lowest_layer(m.ws).async_connect(
+            results, [s](const error_code& ec2, const tcp::endpoint&) { OnConnect(s, ec2); });
+    }
+
+    static void OnConnect(const Self& s, const error_code& ec) {
+        Impl& m = I(s);
+        if (m.finished) return;
+        if (ec) return Fail(s, ec);
+        error_code ignored;
+        beast::get_lowest_layer(m.ws).socket().set_option(tcp::no_delay(true), ignored);
+        m.ws.read_message_max(WebSocket::kMaxMessageSize);
+        // Whole messages in one frame, masked through a larger buffer: fewer writes for big messages.
+        m.ws.auto_fragment(false);
+        m.ws.write_buffer_bytes(64 * 1024);
+        // Perform the opening handshake, still under the TCP time-out
+        beast::get_lowest_layer(m.ws).expires_after(std::chrono::seconds(WebSocket::kConnectTimeoutSeconds));
+        m.ws.async_handshake(m.response, m.parsed.hostHeader, m.parsed.target,
+                             [s](const error_code& ec2) { OnHandshake(s, ec2); });
+    }
+
+    static void KeepResponse(Impl& m) {
+        m.hasResponse = true;
+        m.status = static_cast<int>(m.response.result_int());
+        m.statusMessage = std::string(m.response.reason());
+    }
+
+    static void OnHandshake(const Self& s, const error_code& ec) {
+        Impl& m = I(s);
+        if (m.finished) return;
+        if (ec == websocket::error::upgrade_declined) {
+            // The server answered without accepting: its status tells why.
+            KeepResponse(m);
+            return Fail(s, nullptr);
+        }
+        if (ec) return Fail(s, ec);
+        KeepResponse(m);
+        // The WebSocket's own time-outs from here on
+        beast::get_lowest_layer(m.ws).expires_never();
+        m.ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+        m.state = WebSocket::State::Open;
+        if (auto fn = s->OnOpen) Guarded([&] { fn(*s); });
+        if (m.state == WebSocket::State::Open) Read(s);
+    }
+
+    static void Read(const Self& s) {
+        Impl& m = I(s);
+        m.ws.async_read(m.buffer, [s](const error_code& ec, size_t n) { OnRead(s, ec, n); });
+    }
+
+    static void OnRead(const Self& s, const error_code& ec, size_t n) {
+        Impl& m = I(s);
+        if (m.finished || m.closeStarted) return;
+        if (ec == websocket::error::closed) {
+            websocket::close_reason r = m.ws.reason();
+            return Finish(s, static_cast<uint16_t>(r.code), std::string(r.reason.data(), r.reason.size()));
+        }
+        if (ec) return Fail(s, ec);
+        if (m.state != WebSocket::State::Open) {
+            // Closing: the close handshake reads what is left; nothing more is delivered.
+            m.buffer.consume(m.buffer.size());
+            return;
+        }
+        const bool text = m.ws.got_text();
+        auto data = m.buffer.data();
+        const auto* p = static_cast<const uint8_t*>(data.data());
+        if (text) {
+            std::string msg(reinterpret_cast<const char*>(p), data.size());
+            m.buffer.consume(m.buffer.size());
+            if (auto fn = s->OnMessage) Guarded([&] { fn(*s, msg); });
+        } else {
+            std::vector<uint8_t> msg(p, p + data.size());
+            m.buffer.consume(m.buffer.size());
+            if (auto fn = s->OnBinary) Guarded([&] { fn(*s, msg); });
+        }
+        if (m.state == WebSocket::State::Open && !m.finished) Read(s);
+    }
+
+    static void Write(const Self& s) {
+        Impl& m = I(s);
+        m.writing = true;
+        Impl::Outgoing& front = m.queue.front();
+        m.ws.binary(front.binary);
+        m.ws.async_write(net::buffer(front.bytes), [s](const error_code& ec, size_t) { OnWrite(s, ec); });
+    }
+
+    static void OnWrite(const Self& s, const error_code& ec) {
+        Impl& m = I(s);
+        m.writing = false;
+        if (m.finished) return;
+        if (ec) {
+            if (m.state == WebSocket::State::Closing) return Finish(s, static_cast<uint16_t>(m.closeSent.code), "");
+            return Fail(s, ec);
+        }
+        m.queue.pop_front();
+        if (!m.queue.empty()) return Write(s);
+        if (m.state == WebSocket::State::Closing && !m.closeStarted) StartClose(s);
+    }
+
+    static void StartClose(const Self& s) {
+        Impl& m = I(s);
+        m.closeStarted = true;
+        m.ws.async_close(m.closeSent, [s](const error_code&) {
+            Impl& mm = I(s);
+            websocket::close_reason r = mm.ws.reason();
+            // The peer's answer when one came, else what was sent.
+            if (r.code != websocket::close_code::none)
+                Finish(s, static_cast<uint16_t>(r.code), std::string(r.reason.data(), r.reason.size()));
+            else
+                Finish(s, static_cast<uint16_t>(mm.closeSent.code),
+                       std::string(mm.closeSent.reason.data(), mm.closeSent.reason.size()));
+        });
+    }
+};
+
+}  // namespace detail
+
+void WebSocket::Open() {
+    if (m_impl->state != State::Idle) return;
+    m_impl->state = State::Connecting;
+    detail::WebSocketSteps::Start(shared_from_this());
+}
+
+bool WebSocket::Send(const uint8_t* data, size_t size) {
+    Impl& m = *m_impl;
+    if (m.state != State::Open) return false;
+    m.queue.push_back({true, std::vector<uint8_t>(data, data + size)});
+    if (!m.writing) detail::WebSocketSteps::Write(shared_from_this());
+    return true;
+}
+
+bool WebSocket::SendText(std::string_view text) {
+    Impl& m = *m_impl;
+    if (m.state != State::Open) return false;
+    m.queue.push_back({false, std::vector<uint8_t>(text.begin(), text.end())});
+    if (!m.writing) detail::WebSocketSteps::Write(shared_from_this());
+    return true;
+}
+
+void WebSocket::Close(uint16_t code, std::string_view text) {
+    Impl& m = *m_impl;
+    // A close frame's text has room for 123 bytes.
+    text = text.substr(0, 123);
+    m.closeSent = websocket::close_reason(static_cast<websocket::close_code>(code),
+                                          beast::string_view(text.data(), text.size()));
+    switch (m.state) {
+        case State::Idle:
+            m.state = State::Closed;
+            m.finished = true;
+            return;
+        case State::Connecting: {
+            // Give up the attempt: the pending step completes as aborted and finds the connection
+            // finished; the closed event follows from the poll step.
+            m.state = State::Closing;
+            m.finished = true;
+            error_code ignored;
+            m.resolver.cancel();
+            beast::get_lowest_layer(m.ws).socket().close(ignored);
+            auto self = shared_from_this();
+            net::post(NetService::Context(), [self, code] {
+                self->m_impl->state = State::Closed;
+                if (auto fn = self->OnClosed) Guarded([&] { fn(*self, code, ""); });
+            });
+            return;
+        }
+        case State::Open:
+            m.state = State::Closing;
+            if (!m.writing) detail::WebSocketSteps::StartClose(shared_from_this());
+            return;
+        case State::Closing:
+        case State::Closed:
+            return;
+    }
+}
+
+}  // namespace gh

@@ -1,0 +1,27 @@
+#include "engine/render/RenderPipeline.h"
+
+#include <algorithm>
+
+#include "engine/loop/Player.h"
+#include "engine/render/Camera.h"
+
+namespace gh {
+
+void RenderPipeline::Install() {
+    static const bool installed = [] {
+        Player::AddPhaseHook(Player::Phase::Render, &RenderPipeline::RenderFrame);
+        return true;
+    }();
+    (void)installed;
+}
+
+void RenderPipeline::RenderFrame() {
+    if (Renderer::EnabledRenderers().empty()) return;
+    std::vector<Camera*> cams = Camera::allCameras();
+    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::vector<Ref<Camera>> order(cams.begin(), cams.end());
+    for (const Ref<Camera>& c : order)
+        if (c && c->isActiveAndEnabled()) c->Render();
+}
+
+}  // namespace gh

@@ -1,0 +1,52 @@
+#include "engine/scene/LayerMask.h"
+
+#include <array>
+
+#include "engine/device/Application.h"
+
+namespace gh {
+
+namespace {
+
+struct BuiltIn {
+    const char* name;
+    int layer;
+};
+constexpr std::array<BuiltIn, 5> kBuiltIn = {
+    {{"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}}};
+// App layers may not rename or take the indices the engine reserves.
+constexpr int kFirstAppLayer = 8;
+
+const nlohmann::json* AppLayers() {
+    const nlohmann::json& s = Application::settings();
+    auto it = s.find("layers");
+    return it != s.end() && it->is_object() ? &*it : nullptr;
+}
+
+bool IsAppLayer(const nlohmann::json& v) {
+    return v.is_number_integer() && v.get<int64_t>() >= kFirstAppLayer &&
+           v.get<int64_t>() < LayerMask::kLayerCount;
+}
+
+}  // namespace
+
+int LayerMask::NameToLayer(std::string_view layerName) {
+    for (const BuiltIn& b : kBuiltIn)
+        if (layerName == b.name) return b.layer;
+    if (const nlohmann::json* app = AppLayers()) {
+        auto it = app->find(std::string(layerName));
+        if (it != app->end() && IsAppLayer(*it)) return it->get<int>();
+    }
+    return -1;
+}
+
+std::string LayerMask::LayerToName(int layer) {
+    for (const BuiltIn& b : kBuiltIn)
+        if (layer == b.layer) return b.name;
+    if (const nlohmann::json* app = AppLayers())
+        for (auto it = app->begin(); it != app->end(); ++it)
+            if (IsAppLayer(*it) && it->get<int>() == layer) return it.key();
+    return {};
+}
+
+}  // namespace gh

@@ -1,0 +1,132 @@
+// The network client as scripts use it, through the Lua host and the game manager's pump, against a
+// loopback server.
+#include <gtest/gtest.h>
+
+#include "bind/LuaException.h"
+#include "bind/LuaState.h"
+#include "engine/loop/Player.h"
+#include "engine/net/LoopbackWebSocketServer.h"
+#include "net/NetFixture.h"
+#include "net/NetTestUtil.h"
+#include "net/TCPClientMgr.h"
+#include "ui/UINetLoading.h"
+
+namespace gh::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Connects socket type 0 to the server, sends 1001 with reply id 1001 once connected, and notes what
+// the two callbacks and the receive function hear.
+std::string ClientScript(uint16_t port) {
+    return R"(
+        function hex(s) return (s:gsub('.', function(c) return string.format('%02X', c:byte()) end)) end
+        local mgr = Singletion_TCPClientMgr.Instance
+        mgr.OnSocketConnectResult = function(g)
+            note('connect ' .. g.socketType .. ' ' .. tostring(g.isConnect))
+            if g.isConnect then mgr:SendPacket(1001, '\1\0\2', 0, 1001) end
+        end
+        mgr.OnSocketHasError = TCPClientMgr.DelegateSocketError(function(self, g)
+            note(self.tag .. ' ' .. g.socketType .. ' ' .. tostring(g.isConnect))
+        end, {tag = 'error'})
+        NetPacketCenter.RegistLuaReceiveFunc(function(cmd, socket, bytes)
+            note(string.format('recv %d %d [%s]', cmd, socket, hex(bytes)))
+        end)
+        mgr:ClearIpPool(0)
+        mgr:AddIpToPool(0, '127.0.0.1', ')" +
+           std::to_string(port) + R"(')
+        mgr:ConnectSocket(0, 1)
+    )";
+}
+
+class NetScriptTest : public ScriptNetTest {};
+
+TEST_F(NetScriptTest, AScriptConnectsSendsWaitsAndReceives) {
+    LoopbackWebSocketServer server;
+    StartGame(ClientScript(server.Port()));
+    ASSERT_TRUE(Until([&] { return server.Messages().size() == 1; }));
+    EXPECT_EQ(Hex(server.Messages()[0].bytes), "E9 03 00 00 01 00 02");
+    UINetLoading* overlay = UINetLoading::m_loadingNow.Get();  // waiting for 1001
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->m_timeOut, 10);
+    EXPECT_EQ(*overlay->m_protoListenTo, std::vector<int32_t>{1001});
+
+    int conn = server.OpenConnections()[0];
+    server.SendText(conn, "server says hi");
+    server.SendBinary(conn, FromHex("E9 03 00 00 00 FF 00"));
+    ASSERT_TRUE(Until([&] { return Journal().size() == 4; }));
+    EXPECT_EQ(Journal(), (Lines{"connect 0 true", "OnUIOpen UINetLoading(Clone)", "OnUIClose UINetLoading(Clone)",
+                                "recv 1001 0 [00FF00]"}));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Text Message received from server: server says hi"));
+    EXPECT_EQ(UINetLoading::m_loadingNow.Get(), nullptr);
+
+    // A loss after opening is reported by the game manager's pump; a send then reports the group too.
+    ClearJournal();
+    server.SendRaw(conn, FromHex("FF 00"));
+    ASSERT_TRUE(Until([&] { return Journal().size() == 1; }));
+    Run("Singletion_TCPClientMgr.Instance:SendPacket(5, 0)");
+    EXPECT_EQ(Journal(), (Lines{"error 0 false", "error 0 false"}));
+    EXPECT_EQ(UINetLoading::m_loadingNow.Get(), nullptr);
+}
+
+TEST_F(NetScriptTest, TheGameManagerPumpsEveryFrame) {
+    StartGame(R"(
+        local mgr = Singletion_TCPClientMgr.Instance
+        mgr.OnSocketConnectResult = function(g) note('connect ' .. tostring(g.isConnect)) end
+        mgr:ConnectSocket(1, 1)  -- no pool: only the pump's clock can answer
+    )");
+    Step(20, 0.1);
+    EXPECT_TRUE(Journal().empty());
+    Step(15, 0.1);
+    EXPECT_EQ(Journal(), Lines{"connect false"});
+}
+
+TEST_F(NetScriptTest, QuittingClosesEveryGroupWithoutAScriptHearingOfIt) {
+    LoopbackWebSocketServer server;
+    StartGame(ClientScript(server.Port()) + R"(
+        mgr:AddIpToPool(3, '127.0.0.1', ')" + std::to_string(server.Port()) + R"(')
+        mgr:ConnectSocket(3, 1)
+    )");
+    ASSERT_TRUE(Until([&] { return server.OpenCount() == 2; }));
+    log.Clear();
+    Player::Shutdown();  // the application quits
+    EXPECT_FALSE(TCPClientMgr::Instance()->OnSocketHasError);
+    EXPECT_FALSE(TCPClientMgr::Instance()->OnSocketConnectResult);
+    ASSERT_TRUE(Until([&] { return server.OpenCount() == 0; }));
+    EXPECT_EQ(server.CloseCodes(), (std::vector<uint16_t>{1000, 1000}));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "关闭连接 0"));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "关闭连接 3"));
+    EXPECT_FALSE(log.ContainsSubstring("call error function"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(NetScriptTest, ThePublishedMembersRefuseBadInputWithAScriptError) {
+    StartGame();
+    Run(R"(
+        local mgr = Singletion_TCPClientMgr.Instance
+        local ok, err = pcall(function() mgr:AddIpToPool(0, '127.0.0.1', 'eighty') end)
+        assert(not ok and tostring(err):find('not a decimal number'), tostring(err))
+        assert(mgr:SocketConnected(4) == false)
+        -- A manager of its own, and a group made by a script.
+        local own = TCPClientMgr.New()
+        assert(own ~= mgr)
+        local g = WebClientGroup.New(2)
+        g:AddIPToPool('127.0.0.1', '1')
+        local copy = g:Clone(5)
+        assert(copy.socketType == 5 and copy.status == 0 and copy.isConnect == false)
+        local answered
+        g:SetCbOnSocketError(function(x) end)
+        g:BeginConnect(function(x) answered = x end)
+        g:CloseAll()
+        assert(answered == nil)
+        local unit = WebClientUnit.New(1)
+        assert(unit.socketType == 1 and unit.isConnect == false and unit.socketGroupIPInfo == nil)
+        ok, err = pcall(function() unit:SendPacket(nil) end)
+        assert(not ok)
+        mgr:SendPacket(1, nil, 7)      -- no group of type 7: dropped
+        mgr:SendPacket(1, 'ab', 7, 1, 2)
+    )");
+}
+
+}  // namespace
+}  // namespace gh::test

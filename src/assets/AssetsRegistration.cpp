@@ -3,8 +3,14 @@
 #include <memory>
 #include <string>
 
+#include "assets/AsyncImageDownload.h"
+#include "assets/HttpRequestMgr.h"
 #include "assets/ResourceMgr.h"
+#include "assets/WXHeadsMgr.h"
+#include "bind/LuaArgs.h"
 #include "bind/LuaState.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Image.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneObject.h"
@@ -55,10 +61,68 @@ void PublishResourceMgr(LuaState& lua) {
         .Method("UnloadBundle", &ResourceMgr::UnloadBundle);
 }
 
+void PublishHttpRequestMgr(LuaState& lua) {
+    using M = HttpRequestMgr;
+    // The shared manager is Singletion_HttpRequestMgr.Instance. Ids are int64 objects. A URL the
+    // client does not take is a script error ("Invalid URI: ...").
+    lua.Class<M>("HttpRequestMgr")
+        // HttpRequestMgr.New(): a separate manager with its own ids and callbacks.
+        .Constructor([] { return std::make_shared<M>(); })
+        // HttpRequestMgr.DelegateProgress(func [, self]) -> func(requestID, received, total)
+        .Callback<M::DelegateProgress>("DelegateProgress")
+        // HttpRequestMgr.DelegateFileFinish(func [, self]) -> func(requestID)
+        .Callback<M::DelegateFileFinish>("DelegateFileFinish")
+        // HttpRequestMgr.DelegateTextFinish(func [, self]) -> func(requestID, txt)
+        .Callback<M::DelegateTextFinish>("DelegateTextFinish")
+        // HttpRequestMgr.DelegateBytesFinish(func [, self]) -> func(requestID, bytes): a byte array
+        .Callback<M::DelegateBytesFinish>("DelegateBytesFinish")
+        // HttpRequestMgr.DelegateError(func [, self]) -> func(requestID, msg, code)
+        .Callback<M::DelegateError>("DelegateError")
+        // mgr.OnDownloadProgress, OnDownLoadFileFinish, OnDownLoadTextFinish, OnDownLoadBytesFinish,
+        // OnDownloadError: read/write; a function, a callback object of the type, or nil.
+        .Field("OnDownloadProgress", &M::OnDownloadProgress)
+        .Field("OnDownLoadFileFinish", &M::OnDownLoadFileFinish)
+        .Field("OnDownLoadTextFinish", &M::OnDownLoadTextFinish)
+        .Field("OnDownLoadBytesFinish", &M::OnDownLoadBytesFinish)
+        .Field("OnDownloadError", &M::OnDownloadError)
+        // mgr:CreateTextRequest(url), mgr:CreateBytesRequest(url) -> id
+        .Method("CreateTextRequest", &M::CreateTextRequest)
+        .Method("CreateBytesRequest", &M::CreateBytesRequest)
+        // mgr:CreateFileRequest(url, savePath) -> id: appended to savePath in 1 MiB fragments
+        .Method("CreateFileRequest", &M::CreateFileRequest)
+        // mgr:CreateGetRequest(url): a POST without a body, its reply dropped; no id
+        .Method("CreateGetRequest", &M::CreateGetRequest)
+        // mgr:StopRequest(id), mgr:StopAllRequest()
+        .Method("StopRequest", &M::StopRequest)
+        .Method("StopAllRequest", &M::StopAllRequest);
+}
+
+void PublishWXHeadsMgr(LuaState& lua) {
+    // The manager is ComponentSingletion_WXHeadsMgr.Instance.
+    lua.Class<WXHeadsMgr>("WXHeadsMgr")
+        // heads:GetWXHead(url, headImage): the avatar at url on the image (one fetch per url)
+        .Method("GetWXHead", &WXHeadsMgr::GetWXHead)
+        // heads:SetShareQRTexture(text, image): the QR code of text (256 x 256) on the image; nil does
+        // nothing; a text without a QR code (empty, too long) is a script error
+        .Method("SetShareQRTexture",
+                [](WXHeadsMgr& m, const LuaNullable<std::string>& text, Image* image) {
+                    m.SetShareQRTexture(text.value, image);
+                })
+        // heads:ClearCache(): forgets (and destroys) the cached avatar sprites
+        .Method("ClearCache", &WXHeadsMgr::ClearCache);
+}
+
 }  // namespace
+
+void RegisterAssetsComponents() {
+    ComponentRegistry::Register<WXHeadsMgr>();
+    ComponentRegistry::Register<AsyncImageDownload>();
+}
 
 void PublishAssets(LuaState& lua) {
     PublishResourceMgr(lua);
+    PublishHttpRequestMgr(lua);
+    PublishWXHeadsMgr(lua);
 }
 
 }  // namespace gh

@@ -1,0 +1,148 @@
+// What scripts see of the HTTP request manager and the avatar/QR cache: a Lua state with every system
+// class published, the loopback server in the test process, the player stepped by the test.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Register.h"
+#include "assets/HttpRequestMgr.h"
+#include "bind/LuaException.h"
+#include "bind/LuaFileLoader.h"
+#include "bind/LuaState.h"
+#include "engine/net/HttpCache.h"
+#include "engine/net/HttpClient.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Image.h"
+#include "support/EngineFixture.h"
+#include "support/HttpTestServer.h"
+
+namespace gh {
+namespace {
+
+using test::HttpTestServer;
+using Reply = HttpTestServer::Reply;
+
+class HttpScriptTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        test::EngineTest::SetUp();
+        RegisterSystemComponents();
+        HttpClient::Reset();
+        HttpCache::SetEnabled(true);
+        loader = std::make_unique<LuaFileLoader>();
+        lua = std::make_unique<LuaState>();
+        PublishSystemClasses(*lua);
+        Run("base = 'http://127.0.0.1:" + std::to_string(server.port()) + "'; heard = {}");
+        Run("function note(s) heard[#heard + 1] = s end");
+        server.Route("/text", [](const auto&) { return Reply::Text("hi there"); });
+        server.Route("/bytes", [](const auto&) { return Reply::Text(std::string("A\0B\0", 4)); });
+        server.Route("/missing", [](const auto&) { return Reply::Text("", 404, "Not Found"); });
+    }
+    void TearDown() override {
+        // The shared manager outlives the state: leave it as a fresh one would be.
+        HttpRequestMgr* shared = HttpRequestMgr::Instance();
+        shared->StopAllRequest();
+        shared->OnDownloadProgress = nullptr;
+        shared->OnDownLoadFileFinish = nullptr;
+        shared->OnDownLoadTextFinish = nullptr;
+        shared->OnDownLoadBytesFinish = nullptr;
+        shared->OnDownloadError = nullptr;
+        lua.reset();
+        loader.reset();
+        HttpClient::Reset();
+        test::EngineTest::TearDown();
+    }
+    std::vector<LuaValue> Run(const std::string& chunk) {
+        try {
+            return lua->DoString(chunk, "=test");
+        } catch (const LuaException& e) {
+            ADD_FAILURE() << e.what();
+            return {};
+        }
+    }
+    std::string Heard() {
+        std::vector<LuaValue> r = Run("return table.concat(heard, '|')");
+        return r.empty() ? "" : r[0].AsString();
+    }
+    bool UntilHeard(int n) {
+        return HttpTestServer::StepUntil([&] {
+            std::vector<LuaValue> r = Run("return #heard");
+            return !r.empty() && r[0].AsNumber() >= n;
+        });
+    }
+
+    HttpTestServer server;
+    std::unique_ptr<LuaFileLoader> loader;
+    std::unique_ptr<LuaState> lua;
+};
+
+TEST_F(HttpScriptTest, ScriptsGetIdsTextsBytesAndErrorsThroughTheirCallbacks) {
+    Run(R"(
+        local mgr = Singletion_HttpRequestMgr.Instance
+        -- The shared manager's ids continue over tests: name them by their distance to the first.
+        local function n(id) return tostring(id - ids[1] + 1) end
+        mgr.OnDownLoadTextFinish = function(id, txt) note('text ' .. n(id) .. ' ' .. txt) end
+        mgr.OnDownLoadBytesFinish = HttpRequestMgr.DelegateBytesFinish(function(self, id, bytes)
+            note(self.tag .. ' ' .. n(id) .. ' ' .. bytes.Length .. ' ' ..
+                 bytes[0] .. ',' .. bytes[1] .. ',' .. bytes[3])
+        end, {tag = 'bytes'})
+        mgr.OnDownloadError = function(id, msg, code) note('error ' .. n(id) .. ' ' .. msg .. ' ' .. code) end
+        ids = {}
+        ids[1] = mgr:CreateTextRequest(base .. '/text')
+        ids[2] = mgr:CreateBytesRequest(base .. '/bytes')
+        ids[3] = mgr:CreateTextRequest(base .. '/missing')
+        note('ids ' .. n(ids[2]) .. ',' .. n(ids[3]) .. ' ' .. type(ids[1]))
+    )");
+    ASSERT_TRUE(UntilHeard(4));
+    std::string heard = Heard();
+    EXPECT_NE(heard.find("ids 2,3 userdata"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("text 1 hi there"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("bytes 2 4 65,0,0"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("error 3 Not Found 404"), std::string::npos) << heard;
+}
+
+TEST_F(HttpScriptTest, ABadUrlIsAScriptErrorAndAnIdIsUsedUp) {
+    Run(R"(
+        local mgr = HttpRequestMgr.New()
+        local ok, err = pcall(function() return mgr:CreateTextRequest('no url here') end)
+        note(tostring(ok) .. ' ' .. tostring(string.find(err, 'Invalid URI', 1, true) ~= nil))
+        note(tostring(mgr:CreateTextRequest(base .. '/text')))
+    )");
+    EXPECT_EQ(Heard(), "false true|2");
+}
+
+TEST_F(HttpScriptTest, CallbacksOfAClosedStateAreSilent) {
+    Run(R"(
+        local mgr = Singletion_HttpRequestMgr.Instance
+        mgr.OnDownLoadTextFinish = function(id, txt) note('late ' .. txt) end
+        mgr.OnDownloadError = function() note('late error') end
+        mgr:CreateTextRequest(base .. '/text')
+        mgr:CreateTextRequest(base .. '/missing')
+    )");
+    lua->Dispose();
+    ASSERT_TRUE(HttpTestServer::StepUntil([] { return HttpClient::ActiveCount() == 0; }));
+    EXPECT_EQ(HttpRequestMgr::Instance()->TrackedCount(), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(HttpScriptTest, ScriptsSetQRCodesAndAvatarsOnImages) {
+    SceneObject* go = SceneObject::Create("Img", true);
+    auto* image = go->AddComponent<Image>();
+    lua->SetGlobal("img", LuaValue(static_cast<Object*>(image)));
+    Run(R"(
+        local heads = ComponentSingletion_WXHeadsMgr.Instance
+        heads:SetShareQRTexture(nil, img)
+        note(tostring(img.sprite == nil))
+        heads:SetShareQRTexture('share me', img)
+        note(img.sprite.texture.width .. 'x' .. img.sprite.texture.height)
+        local ok, err = pcall(function() heads:SetShareQRTexture('', img) end)
+        note(tostring(ok))
+        heads:GetWXHead(base .. '/missing', img)
+    )");
+    EXPECT_EQ(Heard(), "true|256x256|false");
+    ASSERT_TRUE(HttpTestServer::StepUntil([&] { return server.CountFor("/missing") == 1; }));
+}
+
+}  // namespace
+}  // namespace gh

@@ -9,13 +9,28 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+#include "engine/ui/TouchScreenKeyboard.h"
 #include "ui/CameraMgr.h"
+#include "ui/NetSoftKeyboard.h"
 #include "ui/ScreenRatioInfo.h"
+#include "ui/UButton.h"
 #include "ui/UIBackGroundSet.h"
+#include "ui/UIGroup.h"
+#include "ui/UIGroupContentItem.h"
+#include "ui/UIMessageBox.h"
+#include "ui/UIMessageBoxSystem.h"
+#include "ui/UINetLoading.h"
+#include "ui/UISimpleMsg.h"
 #include "ui/UIType.h"
 #include "ui/UIViewBehaviour.h"
+#include "ui/UIWorldBannerMsg.h"
 #include "ui/VelSafeAreaView.h"
 #include "ui/WindowMgr.h"
+#include "ui/detail/MessageBoxPublish.h"
 
 namespace gh {
 
@@ -25,6 +40,16 @@ void RegisterUIFrameworkComponents() {
     ComponentRegistry::Register<UIViewBehaviour>();
     ComponentRegistry::Register<WindowMgr>();
     ComponentRegistry::Register<CameraMgr>();
+    // Dialogs, notices, the list and the input helpers.
+    ComponentRegistry::Register<UIMessageBox>();
+    ComponentRegistry::Register<UIMessageBoxSystem>();
+    ComponentRegistry::Register<UISimpleMsg>();
+    ComponentRegistry::Register<UIWorldBannerMsg>();
+    ComponentRegistry::Register<UIGroup>();
+    ComponentRegistry::Register<UIGroupContentItem>();
+    ComponentRegistry::Register<UButton>();
+    ComponentRegistry::Register<NetSoftKeyboard>();
+    ComponentRegistry::Register<UINetLoading>();
 }
 
 namespace {
@@ -119,12 +144,115 @@ void PublishScreenFitting(LuaState& lua) {
         });
 }
 
+void PublishNotices(LuaState& lua) {
+    detail::PublishMessageBox<UIMessageBox>(lua);
+    detail::PublishMessageBox<UIMessageBoxSystem>(lua);
+
+    lua.Class<UISimpleMsg>("UISimpleMsg")
+        // UISimpleMsg.Show(msg): a new toast that rises and closes by itself; toast:Init(msg) sets its text.
+        .Static("Show", &UISimpleMsg::Show)
+        .Method("Init", &UISimpleMsg::Init)
+        .Field("TextMsgShow", &UISimpleMsg::TextMsgShow)
+        .Field("MainPanel", &UISimpleMsg::MainPanel);
+
+    // An unstarted scrolling routine: r:Start(component) runs it there once and returns its handle.
+    lua.Class<UIWorldBannerMsg::PendingRoutine>("UIWorldBannerMsg.PendingRoutine")
+        .Method("Start",
+                [](UIWorldBannerMsg::PendingRoutine& r, Behaviour* owner) -> std::shared_ptr<RoutineHandle> {
+                    RoutineHandle h = r.Start(owner);
+                    return h.IsValid() ? std::make_shared<RoutineHandle>(std::move(h)) : nullptr;
+                });
+    lua.Class<UIWorldBannerMsg>("UIWorldBannerMsg")
+        // UIWorldBannerMsg.AddMsg(msg), .SetBannerMsgLoop(n), .SetBannerSpeed(speed, duration), .ClearMsg()
+        .Static("AddMsg", &UIWorldBannerMsg::AddMsg)
+        .Static("SetBannerMsgLoop", &UIWorldBannerMsg::SetBannerMsgLoop)
+        .Static("SetBannerSpeed", &UIWorldBannerMsg::SetBannerSpeed)
+        .Static("ClearMsg", &UIWorldBannerMsg::ClearMsg)
+        // UIWorldBannerMsg.Scrolling(): a new scrolling routine, not started.
+        .Static("Scrolling", [] {
+            return std::make_shared<UIWorldBannerMsg::PendingRoutine>(
+                UIWorldBannerMsg::PendingRoutine{UIWorldBannerMsg::Scrolling()});
+        });
+}
+
+void PublishList(LuaState& lua) {
+    // UIGroup.Arrangement.None/Horizontal/Vertical; .IntToEnum(n) gives the value of n.
+    std::vector<LuaValue> arrangement = lua.DoString(
+        "return {None = 0, Horizontal = 1, Vertical = 2, IntToEnum = function(n)\n"
+        "    if type(n) ~= 'number' then error('UIGroup.Arrangement.IntToEnum expects a number', 2) end\n"
+        "    return n >= 0 and math.floor(n) or math.ceil(n)\n"
+        "end}",
+        "=UIGroup.Arrangement");
+    using G = UIGroup;
+    lua.Class<UIGroup>("UIGroup")
+        .Constant("Arrangement", arrangement.empty() ? LuaPtr<LuaTable>() : arrangement.front().AsTable())
+        // UIGroup.OnInitializeItem(func [, self]): a fill callback, called with (cell object, index).
+        .Callback<G::OnInitializeItem>("OnInitializeItem")
+        // list:OnInit(count) or list:OnInit(count, heightSpace, widthSpace, arrangement, perLine)
+        .Method(
+            "OnInit", [](G& g, int32_t count) { g.OnInit(count); },
+            [](G& g, int32_t count, float heightSpace, float widthSpace, G::Arrangement ment,
+               int32_t perLine) { g.OnInit(count, heightSpace, widthSpace, ment, perLine); })
+        // list:AddItem() appends and scrolls to the end; list:AddItem(i) inserts before i.
+        .Method(
+            "AddItem", [](G& g) { g.AddItem(); }, [](G& g, int32_t i) { g.AddItem(i); })
+        .Method("AddEndItem", &G::AddEndItem)
+        .Method("DelItem", &G::DelItem)
+        .Method("UpdataInitializeItem", &G::UpdataInitializeItem)
+        .Method("ResetPosition", &G::ResetPosition)
+        .Method("SetNormalizedPosition", &G::SetNormalizedPosition)
+        .Method("SetViewNormalizedPosition", &G::SetViewNormalizedPosition)
+        .Method("GetLocalPositionByIndex", &G::GetLocalPositionByIndex)
+        // list.onInitializeItem: a function, a callback object or nil; list.scrollRect (read/write)
+        .Field("onInitializeItem", &G::onInitializeItem)
+        .Field("scrollRect", &G::scrollRect)
+        // list.LeftSpacing, .RightSpacing, .TopSpacing, .BottomSpacing: the margins (writing truncates)
+        .Property(
+            "LeftSpacing", [](const G& g) { return static_cast<float>(g.Padding.left); },
+            [](G& g, float v) { g.Padding.left = G::ToMargin(v); })
+        .Property(
+            "RightSpacing", [](const G& g) { return static_cast<float>(g.Padding.right); },
+            [](G& g, float v) { g.Padding.right = G::ToMargin(v); })
+        .Property(
+            "TopSpacing", [](const G& g) { return static_cast<float>(g.Padding.top); },
+            [](G& g, float v) { g.Padding.top = G::ToMargin(v); })
+        .Property(
+            "BottomSpacing", [](const G& g) { return static_cast<float>(g.Padding.bottom); },
+            [](G& g, float v) { g.Padding.bottom = G::ToMargin(v); });
+}
+
+// The network-wait overlay, a view: UINetLoading.StartLoading([timeout [, replyID...]]), EndLoading().
+void PublishNetLoading(LuaState& lua) {
+    lua.Class<UINetLoading>("UINetLoading")
+        // No argument: awaits command id 0 with no time-out; a first number is the time-out (0 or less:
+        // none), the numbers after it the awaited reply ids.
+        .Static(
+            "StartLoading", [] { UINetLoading::StartLoading(); },
+            [](float timeout, LuaVarArgs<int32_t> protos) {
+                if (protos.values.empty())
+                    UINetLoading::StartLoading(timeout);
+                else
+                    UINetLoading::StartLoading(timeout, std::make_shared<const std::vector<int32_t>>(protos.values));
+            })
+        .Static("EndLoading", &UINetLoading::EndLoading);
+}
+
+void PublishInputHelpers(LuaState& lua) {
+    lua.Class<NetSoftKeyboard>("NetSoftKeyboard")
+        // kb:OnKeyboard(label, content, length, function(text) ... end): asks for a text.
+        .Method("OnKeyboard", &NetSoftKeyboard::OnKeyboard);
+}
+
 }  // namespace
 
 void PublishUIFramework(LuaState& lua) {
     PublishScreenFitting(lua);
     PublishViews(lua);
+    PublishNetLoading(lua);
     PublishManagers(lua);
+    PublishNotices(lua);
+    PublishList(lua);
+    PublishInputHelpers(lua);
 }
 
 }  // namespace gh

@@ -36,6 +36,11 @@ end
 
 function UIHall:OnStartClick(btn)
     print("UIHall: " .. btn.name .. " clicked")
+    -- A confirmation from the template "UI/UIMessageBox": every Show opens a box of its own, which
+    -- closes itself once answered.
+    UIMessageBox.Show("Start the game?", "Lobby",
+        UIMessageBox.OnBtnClick(function() print("UIHall: confirmed") end),
+        UIMessageBox.OnBtnClick(function() print("UIHall: not now") end))
 end
 
 function UIHall:OnDisable() print("UIHall.OnDisable") end

@@ -1,7 +1,10 @@
 #include "Register.h"
 
 #include "assets/AssetsRegistration.h"
+#include "assets/HttpRequestMgr.h"
 #include "assets/ResourceMgr.h"
+#include "assets/WXHeadsMgr.h"
+#include "bind/AudioBindings.h"
 #include "bind/LuaState.h"
 #include "bind/UIBindings.h"
 #include "core/ComponentSingletion.h"
@@ -10,10 +13,15 @@
 #include "core/Singletion.h"
 #include "core/TimerMgr.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "net/NetClientRegistration.h"
 #include "net/NetRegistration.h"
+#include "net/TCPClientMgr.h"
+#include "platform/PlatformRegistration.h"
+#include "scene/SceneRegistration.h"
 #include "ui/CameraMgr.h"
 #include "ui/UIRegistration.h"
 #include "ui/WindowMgr.h"
+#include "update/UpdateRegistration.h"
 #include "util/UtilRegistration.h"
 
 namespace gh {
@@ -22,6 +30,10 @@ void RegisterSystemComponents() {
     RegisterEngineComponents();
     RegisterCoreComponents();
     RegisterUIFrameworkComponents();
+    RegisterSceneComponents();
+    RegisterPlatformComponents();
+    RegisterAssetsComponents();
+    RegisterUpdateComponents();
     // The asset manager answers template references to archived assets from here on.
     ResourceMgr::Instance();
 }
@@ -48,18 +60,26 @@ void PublishPlainAccessor(LuaState& lua, const char* name) {
 void PublishSystemClasses(LuaState& lua) {
     // The engine's UI toolkit, camera and tweens first: system classes refer to them.
     RegisterUIClasses(lua);
+    RegisterAudioClasses(lua);
     PublishCore(lua);
     PublishAssets(lua);
     PublishUIFramework(lua);
     PublishNet(lua);
+    PublishNetClient(lua);
+    PublishScene(lua);
     PublishGameUtils(lua);
+    PublishLuaExtensions(lua);
+    PublishPlatform(lua);
 
     // The singleton accessors, in this order.
     PublishComponentAccessor<WindowMgr>(lua, "ComponentSingletion_WindowMgr");
+    PublishPlainAccessor<TCPClientMgr>(lua, "Singletion_TCPClientMgr");
+    PublishComponentAccessor<WXHeadsMgr>(lua, "ComponentSingletion_WXHeadsMgr");
     PublishPlainAccessor<ResourceMgr>(lua, "Singletion_ResourceMgr");
     PublishComponentAccessor<GameMgr>(lua, "ComponentSingletion_GameMgr");
     PublishComponentAccessor<CameraMgr>(lua, "ComponentSingletion_CameraMgr");
     PublishComponentAccessor<TimerMgr>(lua, "ComponentSingletion_TimerMgr");
+    PublishPlainAccessor<HttpRequestMgr>(lua, "Singletion_HttpRequestMgr");
 }
 
 }  // namespace gh

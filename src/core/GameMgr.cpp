@@ -9,6 +9,7 @@
 #include "engine/device/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/net/HttpCache.h"
+#include "net/TCPClientMgr.h"
 
 namespace gh {
 
@@ -65,9 +66,13 @@ void GameMgr::OnUIClose(Object* view) { Relay("OnUIClose", view); }
 void GameMgr::OnNativeMsgGet(const std::string& msgID, const std::string& msg) { Relay("OnNativeMsgGet", msgID, msg); }
 void GameMgr::OnApplicationFocus(bool hasFocus) { Relay("OnApplicationFocus", hasFocus); }
 
+void GameMgr::Update() { TCPClientMgr::Instance()->Update(); }
+
 void GameMgr::OnApplicationQuit() {
     // Only an existing host is closed: none is created for it.
     if (LuaManager* host = LuaManager::Existing()) host->Close();
+    // The socket manager clears the scripts' callbacks before it closes the groups.
+    TCPClientMgr::Instance()->OnDestroy();
 }
 
 void GameMgr::GetAndroidOAID(const std::string& oaid) {

@@ -33,7 +33,10 @@ public:
 
     void Awake() override;
     void Start() override;
+    // The per-frame network pump (TCPClientMgr::Update); nothing else runs here.
+    void Update() override;
     void OnApplicationFocus(bool hasFocus) override;
+    // Closes the Lua host, then the network (TCPClientMgr::OnDestroy: no script hears of it).
     void OnApplicationQuit() override;
 
 private:

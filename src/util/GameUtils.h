@@ -1,13 +1,20 @@
 #pragma once
 #include <cstdint>
+#include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/math/Vector.h"
 #include "engine/scene/SceneObject.h"
 
 namespace gh {
+
+class Camera;
+class MemoryStream;
+struct TypeInfo;
 
 // The scripts' utility class: static members only, published to Lua as the one table `GameUtils`,
 // every public member under its own name. The members come in sections, each implemented in its own
@@ -79,6 +86,173 @@ public:
     // (x or X for ten), or the older 15 digits (a year of the 1900s, no check character). Region and
     // birth date must be real; nothing is looked up elsewhere.
     static bool CheckIDCard(std::string_view Id);
+
+    // ---- Files, folders, zip archives and MD5 (GameUtilsFiles.cpp) ----------------------------------
+    //
+    // Paths are used as given, with "/" between folders; everything blocks until done. Failures that
+    // reach the caller are gh::IoError (engine/io/Errors.h) with a message naming the member and the path.
+
+    // Nothing for a null text; otherwise SaveFileBytes of its UTF-8 bytes (no byte-order mark).
+    static void SaveFileText(const std::string& filepath, std::optional<std::string_view> data);
+    // Nothing for null bytes; otherwise creates the file or empties an existing one and writes every
+    // byte. Creates no folder. Never throws: a failure is one error line in the log.
+    static void SaveFileBytes(const std::string& filepath, const std::vector<uint8_t>* bytes);
+    // Whether a file (not a folder) exists there.
+    static bool FileExists(const std::string& filepath);
+    // Deletes the file (a symbolic link itself, not its target) when there is one; a folder there fails.
+    static void FileDelete(const std::string& filepath);
+    // The whole file as UTF-8 text (a leading byte-order mark dropped, malformed bytes as U+FFFD), or
+    // nullopt when nothing is there. A folder or an unreadable file fails.
+    static std::optional<std::string> LoadFileText(const std::string& filepath);
+    // The whole file, or nullopt when nothing is there. A folder or an unreadable file fails.
+    static std::optional<std::vector<uint8_t>> LoadFileBytes(const std::string& filepath);
+    // Creates the folder with any missing folders above it.
+    static void CreateDirectory(const std::string& path);
+    // Deletes the folder with everything inside it when it exists (symbolic links inside are removed,
+    // never followed); a file there fails.
+    static void DeleteDirectory(const std::string& path);
+    // 32 lower-case hexadecimal digits of the file's MD5 digest. The file is opened for reading and
+    // writing, so a file that may not be written fails too; any failure is an IoError whose message is
+    // "md5file() fail, error:" followed by the reason.
+    static std::string MD5file(const std::string& file);
+
+    // Extracts the zip file at _inputFile with UnzipOneFile. A file that cannot be opened fails.
+    static void UnzipFileByPath(const std::string& _inputFile, std::string _outputPath);
+    // Extracts the zip archive held in `bytes` with UnzipOneFile. Null bytes fail.
+    static void UnzipFileByBytes(const std::vector<uint8_t>* bytes, std::string _outputPath);
+    // Extracts every entry of the zip archive read from the stream, in stored order, below
+    // _outputPath (a backslash read as "/"; the folder is created). Nothing happens for a null stream
+    // or an empty output path. The stream is the extraction's from here on and is closed when it ends.
+    //
+    // Entry rules: an entry with an empty name, an absolute name, a ".." part, or a path that runs
+    // through a symbolic link is skipped (a warning line), so no entry ever writes outside the folder;
+    // no link is ever created (link and device entries the reader tells apart are skipped, the others
+    // arrive as plain files). A folder entry creates its folder. A file entry creates its
+    // folders and replaces the file; a failure while writing it (or damaged data inside it) logs
+    // "解压错误: " with the failure and extraction goes on with the next entry (the partly written
+    // file stays). A header that cannot be read (a damaged or cut archive), a folder that cannot be
+    // created or data that is no zip archive fail with IoError; the entries extracted before stay.
+    static void UnzipOneFile(std::unique_ptr<std::istream> _inputStream, std::string _outputPath);
+    // The same for the scripts' byte stream: reads from its position on, and closes it at the end.
+    static void UnzipOneFile(MemoryStream* _inputStream, std::string _outputPath);
+
+    // ---- Transforms, layers and layout (GameUtilsTransform.cpp) --------------------------------------
+    //
+    // Members fail with std::invalid_argument naming themselves for a null or destroyed object and for
+    // an object without the part they need (a rect transform, a character controller). Angles are in
+    // degrees. Get members give x, y and z through their output parameters.
+
+    // A copy of forCopy (its hooks run at the scene root), then put under `parent` keeping its local
+    // values when a parent is given; the copy's local scale becomes (1, 1, 1).
+    static SceneObject* CopyUITemplate(SceneObject* forCopy, Transform* parent);
+    // The same with the parent object's transform; the parent must be given.
+    static SceneObject* CopyUITemplate(SceneObject* forCopy, SceneObject* parent);
+    // The screen point of worldPoint through `c`, as a local point of `rect` seen through the window
+    // manager's UI camera; the point is returned whether or not the conversion hits the rectangle.
+    static Vector2 World2UILocalPosition(Camera* c, RectTransform* rect, Vector3 worldPoint);
+    // The component of type `t` on go; when go has none, a newly added one. A type that cannot be added
+    // fails.
+    static Component* GetComponent(const TypeInfo& t, SceneObject* go);
+    // SetLayer with the index the engine's layer table gives the name; an unknown name fails
+    // (std::out_of_range).
+    static void SetLayer(SceneObject* go, const std::string& layerName, bool includeChild = true);
+    // Sets go's layer and, with includeChild, that of every object below it (depth first, children in
+    // order). An index outside 0..31 fails (std::out_of_range) and changes nothing.
+    static void SetLayer(SceneObject* go, int32_t layerIndex, bool includeChild = true);
+    // Adds one more character controller: centre (0, 0.7, 0), radius 0.3, height 1.2.
+    static void AddChararcterController(Transform* go);
+    // Moves go through its character controller (with its collision handling).
+    static void Move(Transform* go, float x, float y, float z);
+
+    // World position.
+    static void GetPosition(SceneObject* go, float& x, float& y, float& z);
+    static void GetPosition(Transform* trans, float& x, float& y, float& z);
+    static void SetPosition(SceneObject* go, float x, float y, float z);
+    static void SetPosition(Transform* trans, float x, float y, float z);
+    static void SetPosition(Transform* trans, Vector3 position);
+    // Local position.
+    static void GetLocalPosition(SceneObject* go, float& x, float& y, float& z);
+    static void GetLocalPosition(Transform* trans, float& x, float& y, float& z);
+    static void SetLocalPosition(SceneObject* go, float x, float y, float z);
+    static void SetLocalPosition(Transform* trans, float x, float y, float z);
+    // Local scale.
+    static void GetLocalScale(SceneObject* go, float& x, float& y, float& z);
+    static void GetLocalScale(Transform* trans, float& x, float& y, float& z);
+    static void SetLocalScale(SceneObject* go, float x, float y, float z);
+    static void SetLocalScale(Transform* trans, float x, float y, float z);
+    // Local Euler angles.
+    static void GetEulerAngle(SceneObject* go, float& x, float& y, float& z);
+    static void GetEulerAngle(Transform* trans, float& x, float& y, float& z);
+    static void SetEulerAngle(SceneObject* go, float x, float y, float z);
+    static void SetEulerAngle(Transform* trans, float x, float y, float z);
+    static void SetRotation(Transform* go, float x, float y, float z);
+    // Anchored position of the object's rect transform (a plain transform fails).
+    static void SetAnchoredPosition(SceneObject* go, float x, float y);
+    static void SetAnchoredPosition(Transform* trans, float x, float y);
+    static void SetAnchoredPosition3D(SceneObject* go, float x, float y, float z);
+    static void SetAnchoredPosition3D(Transform* trans, float x, float y, float z);
+    // Turns the transform so that its up axis points along `delta`.
+    static void SetTransformUp(Transform* trans, Vector3 delta);
+    // Turns to face (x, own world height, z): about the vertical axis only.
+    static void LookAt(SceneObject* go, float x, float z);
+    static void LookAt(Transform* trans, float x, float z);
+    // Turns to face the world point (x, y, z).
+    static void LookAt(SceneObject* go, float x, float y, float z);
+    static void LookAt(Transform* trans, float x, float y, float z);
+
+    // ---- Device, channel, network and host (platform/GameUtilsDevice.cpp) ------------------------------
+    //
+    // Members named after an activity method call it on the app's Android activity (platform/AndroidClass.h)
+    // and hand its answer back unchanged; a null text passes (and comes back) as Java's null. A failing
+    // Java call throws JavaException.
+
+    // The constant 2.
+    static uint8_t GetLogonType();
+    // Activity "GetChannelInfo"; logs "ChannelInfo：" followed by the answer.
+    static std::optional<std::string> GetChannelInfo();
+    // Does nothing: the advertising id reaches the game manager through its own callback.
+    static void GetOAID();
+    // "WIFI" through a local-area network, "4G" through the carrier's data network, "UnKnow" without one.
+    static std::string GetNetType();
+    // Activity "GetOperators": the mobile carrier.
+    static std::optional<std::string> GetOperators();
+    // The operating system's description; logs "系统版本: " followed by it.
+    static std::string GetOsVersion();
+    // The device model; logs "设备型号: " followed by it.
+    static std::string GetPhoneModel();
+    // The last IPv4 or IPv6 address of this device's host name, its first four bytes (network order)
+    // read as a little-endian number: a.b.c.d gives a + b·2^8 + c·2^16 + d·2^24. Throws DnsError when the
+    // name cannot be looked up and std::runtime_error when it has no IPv4 or IPv6 address.
+    static uint32_t GetIP();
+    // The constant 3.
+    static uint8_t GetValidateFlags();
+    // The app package's version text.
+    static std::string GetAppVersion();
+    // GetMD5String(GetIMEI()).
+    static std::string GetMachineID();
+    // The game manager's stored device id ("00000000" until the activity reports an advertising id).
+    static std::string GetIMEI();
+    // Always the empty text.
+    static std::string GetIDFA();
+    // Activity "RequestPermission" (permission, warn, requestCode); its answer unchanged. The player's
+    // decision arrives later as the callback "OnRequestPermissionsResult".
+    static int32_t RequestPermission(const std::optional<std::string>& permission,
+                                     const std::optional<std::string>& warn, int32_t requestCode);
+    // 32 lower-case hexadecimal digits of the MD5 digest of the text encoded as ASCII: one byte per UTF-16
+    // code unit, "?" for every unit above 127 (and for every byte of malformed UTF-8).
+    static std::string GetMD5String(std::string_view strText);
+    // Activity "CopyTextToClipboard".
+    static void CopyTextToClipboard(const std::optional<std::string>& strText);
+    // Activity "GetTextFromClipboard".
+    static std::optional<std::string> GetTextFromClipboard();
+    // Activity "LoadInnerApp" (GoToApp and GoToALiWebApp), "AliPay" (GoToALiApp, the same activity
+    // method as GamePaySDK::AliPay), "LoadWebApp" (GoToWebApp), each with appUrl.
+    static void GoToApp(const std::optional<std::string>& appUrl);
+    static void GoToALiWebApp(const std::optional<std::string>& appUrl);
+    static void GoToALiApp(const std::optional<std::string>& appUrl);
+    static void GoToWebApp(const std::optional<std::string>& appUrl);
+    // Automatic rotation between the two landscape orientations; both portrait orientations forbidden.
+    static void SetScreenAutoRotation();
 
     // ---- Components (header only) --------------------------------------------------------------------
 

@@ -1,0 +1,39 @@
+-- Asks the activity and the device what the stand-ins report, and logs in with TapTap twice: the
+-- second login finds the user signed in; then logs out.
+local LGameMgr = {}
+local logins = 0
+
+function LGameMgr.Start()
+    print("channel", GameUtils.GetChannelInfo())
+    print("operators", GameUtils.GetOperators())
+    print("permission", GameUtils.RequestPermission("android.permission.CAMERA", "需要相机权限", 7))
+    print("clipboard", GameUtils.GetTextFromClipboard())
+    print("device", GameUtils.GetNetType(), GameUtils.GetLogonType(), GameUtils.GetValidateFlags(),
+        GameUtils.GetAppVersion(), "[" .. GameUtils.GetIDFA() .. "]")
+    print("md5", GameUtils.GetMD5String("abc"))
+    GamePaySDK.WXLogin("snsapi_userinfo", "state-1")
+    GamePaySDK.KuaiShou(5)
+    GameUtils.GoToWebApp("https://shop.example.invalid")
+    GameUtils.SetScreenAutoRotation()
+    print("store", GamePaySDK.GetIStorePaymentCount())
+    local ok, err = pcall(GamePaySDK.WXLogin, 1, 2)
+    print("bad call", ok, err)
+    GamePaySDK.TapTapInit()
+    GamePaySDK.TapTapLogin()
+    print("login asked")
+end
+
+function LGameMgr.OnNativeMsgGet(id, text)
+    print("OnNativeMsgGet", id, text)
+    if id == "TapTapLoginSucc" then
+        logins = logins + 1
+        if logins == 1 then
+            GamePaySDK.TapTapLogin()
+        else
+            GamePaySDK.TapTapLogout()
+            print("logout asked")
+        end
+    end
+end
+
+return LGameMgr

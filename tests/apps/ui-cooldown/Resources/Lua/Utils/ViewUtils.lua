@@ -1,0 +1,2 @@
+local U = {}
+return U

@@ -1,0 +1,3 @@
+local G = {}
+function G.Start() ComponentSingletion_WindowMgr.Instance:CreateUIByName("UIList") end
+return G

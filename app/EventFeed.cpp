@@ -16,7 +16,9 @@ std::map<std::string, EventFeed::Handler>& EventFeed::Kinds() {
     return kinds;
 }
 
-void EventFeed::RegisterKind(const std::string& kind, Handler handler) { Kinds()[kind] = std::move(handler); }
+void EventFeed::RegisterKind(const std::string& kind, Handler handler) {
+    Kinds()[kind] = std::move(handler);
+}
 
 void EventFeed::RegisterBuiltins() {
     auto& k = Kinds();
@@ -60,7 +62,8 @@ bool EventFeed::Parse(const std::string& text, std::string* error) {
     m_next = 0;
     for (size_t i = 0; i < doc.size(); ++i) {
         const json& e = doc[i];
-        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<int64_t>() < 0) {
+        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() ||
+            e["frame"].get<int64_t>() < 0) {
             *error = "events entry " + std::to_string(i) + " has no frame number";
             return false;
         }
@@ -77,7 +80,8 @@ bool EventFeed::Parse(const std::string& text, std::string* error) {
         }
         m_entries.push_back({e["frame"].get<int64_t>(), kind, e});
     }
-    std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
     return true;
 }
 

@@ -36,8 +36,8 @@ std::optional<HostApp::Options> HostApp::ParseArgs(const std::vector<std::string
             return &args[++i];
         };
         const std::string* v = nullptr;
-        if (a == "--app" || a == "--data" || a == "--frames" || a == "--dt" || a == "--events" || a == "--log" ||
-            a == "--screen") {
+        if (a == "--app" || a == "--data" || a == "--frames" || a == "--dt" || a == "--events" ||
+            a == "--log" || a == "--screen") {
             if (!(v = value())) return std::nullopt;
         } else {
             *error = "unknown option " + a;
@@ -69,8 +69,8 @@ std::optional<HostApp::Options> HostApp::ParseArgs(const std::vector<std::string
         } else if (a == "--screen") {
             int w = 0, h = 0;
             char x = 0, extra = 0;
-            if (std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w <= 0 ||
-                h <= 0 || w > 100000 || h > 100000) {
+            if (std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+                w <= 0 || h <= 0 || w > 100000 || h > 100000) {
                 *error = "--screen needs a size such as 1334x750";
                 return std::nullopt;
             }
@@ -143,7 +143,8 @@ int HostApp::Run(const Options& o) {
         } else {
             // Pace real time at the target frame rate (60 when the app sets none).
             int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
-            auto next = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            auto next =
+                last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
             std::this_thread::sleep_until(next);
             auto now = Clock::now();
             double dt = std::chrono::duration<double>(now - last).count();

@@ -21,8 +21,9 @@ void BM_FrameWithEmptyBehaviours(benchmark::State& state) {
     for (int i = 0; i < n; ++i) SceneObject::Create("b")->AddComponent<Empty>();
     Player::Step(0.016);  // starts
     for (auto _ : state) Player::Step(0.016);
-    state.counters["ns_per_behaviour"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_behaviour"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     Player::ResetEngine();
 }
 BENCHMARK(BM_FrameWithEmptyBehaviours)->Arg(10000);
@@ -41,8 +42,9 @@ void BM_RoutineResume(benchmark::State& state) {
     Host* h = SceneObject::Create("h")->AddComponent<Host>();
     for (int i = 0; i < n; ++i) h->StartRoutine(Spin());
     for (auto _ : state) Player::Step(0.016);
-    state.counters["ns_per_resume"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_resume"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     Player::ResetEngine();
 }
 BENCHMARK(BM_RoutineResume)->Arg(10000);

@@ -16,7 +16,8 @@
 namespace {
 
 void BM_NetCombinePacket(benchmark::State& state) {
-    gh::PacketInfo p(1001, 0, std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(state.range(0)), 7), 0);
+    gh::PacketInfo p(1001, 0, std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(state.range(0)), 7),
+                     0);
     for (auto _ : state) {
         auto frame = gh::WebClientUnit::CombinePacket(p);
         benchmark::DoNotOptimize(frame.data());
@@ -34,8 +35,10 @@ void BM_NetDispatchToScript(benchmark::State& state) {
     lua->DoString("n = 0; NetPacketCenter.RegistLuaReceiveFunc(function(cmd, s, b) n = n + #b end)");
     int waited = 0;
     gh::NetPacketCenter::RegisterRequest(
-        1001, gh::NetPacketCenter::PacketAction(std::function<void(const gh::PacketInfo&)>([&](const gh::PacketInfo&) { ++waited; })));
-    gh::PacketInfo p(1001, 0, std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(state.range(0)), 7), 0);
+        1001, gh::NetPacketCenter::PacketAction(
+                  std::function<void(const gh::PacketInfo&)>([&](const gh::PacketInfo&) { ++waited; })));
+    gh::PacketInfo p(1001, 0, std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(state.range(0)), 7),
+                     0);
     for (auto _ : state) gh::NetPacketCenter::MessageDispatch(p);
     benchmark::DoNotOptimize(waited);
     state.SetItemsProcessed(state.iterations());

@@ -9,11 +9,11 @@
 #include "assets/WXHeadsMgr.h"
 #include "bind/LuaArgs.h"
 #include "bind/LuaState.h"
-#include "engine/scene/ComponentRegistry.h"
-#include "engine/ui/Image.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Image.h"
 
 namespace gh {
 
@@ -104,10 +104,8 @@ void PublishWXHeadsMgr(LuaState& lua) {
         .Method("GetWXHead", &WXHeadsMgr::GetWXHead)
         // heads:SetShareQRTexture(text, image): the QR code of text (256 x 256) on the image; nil does
         // nothing; a text without a QR code (empty, too long) is a script error
-        .Method("SetShareQRTexture",
-                [](WXHeadsMgr& m, const LuaNullable<std::string>& text, Image* image) {
-                    m.SetShareQRTexture(text.value, image);
-                })
+        .Method("SetShareQRTexture", [](WXHeadsMgr& m, const LuaNullable<std::string>& text,
+                                        Image* image) { m.SetShareQRTexture(text.value, image); })
         // heads:ClearCache(): forgets (and destroys) the cached avatar sprites
         .Method("ClearCache", &WXHeadsMgr::ClearCache);
 }

@@ -32,7 +32,9 @@ std::string Fmt(const char* fmt, double a, double b, double c = 0, double d = 0)
 }
 
 // A component type named by a published class (GetComponent(Transform)) or a registered type name.
-const TypeInfo* ComponentType(const LuaClassArg& c) { return c.EngineType(); }
+const TypeInfo* ComponentType(const LuaClassArg& c) {
+    return c.EngineType();
+}
 const TypeInfo* ComponentType(const std::string& name) {
     const gh::ComponentType* t = ComponentRegistry::Find(name);
     return t ? t->type : nullptr;
@@ -44,7 +46,8 @@ Component* GetComponentOf(const SceneObject& go, const K& k) {
     return t ? go.GetComponent(*t) : nullptr;
 }
 template <class K>
-std::vector<Component*> GetComponentsOf(const SceneObject& go, const K& k, bool children, bool includeInactive) {
+std::vector<Component*> GetComponentsOf(const SceneObject& go, const K& k, bool children,
+                                        bool includeInactive) {
     std::vector<Component*> out;
     const TypeInfo* t = ComponentType(k);
     if (!t) return out;
@@ -64,27 +67,39 @@ void PublishObject(LuaState& s) {
         // obj:GetInstanceID(): the object's id, unique in the process (an int64).
         .Method("GetInstanceID", [](const Object& o) { return static_cast<int64_t>(o.GetInstanceID()); })
         // Object.Destroy(obj [, delay]): destroys at the end of the frame (after delay seconds).
-        .Static("Destroy", WithDefaults([](Object* o, float delay) { if (o) Object::Destroy(o, delay); }, 0.0f))
+        .Static("Destroy", WithDefaults(
+                               [](Object* o, float delay) {
+                                   if (o) Object::Destroy(o, delay);
+                               },
+                               0.0f))
         // Object.DestroyImmediate(obj): destroys now; its destroy hooks run before this returns.
-        .Static("DestroyImmediate", [](Object* o) { if (o) Object::DestroyImmediate(o); })
+        .Static("DestroyImmediate",
+                [](Object* o) {
+                    if (o) Object::DestroyImmediate(o);
+                })
         // Object.Instantiate(original [, parent [, worldPositionStays]]): a copy of a scene object or of a
         // component's object (then the copy's matching component).
         .Static("Instantiate",
-                WithDefaults([](SceneObject* o, Transform* parent, bool stays) -> SceneObject* {
-                    return o ? SceneObject::Instantiate(o, parent, stays) : nullptr;
-                }, static_cast<Transform*>(nullptr), false),
-                WithDefaults([](Component* c, Transform* parent) -> Component* {
-                    return c ? SceneObject::Instantiate(c, parent) : nullptr;
-                }, static_cast<Transform*>(nullptr)))
+                WithDefaults(
+                    [](SceneObject* o, Transform* parent, bool stays) -> SceneObject* {
+                        return o ? SceneObject::Instantiate(o, parent, stays) : nullptr;
+                    },
+                    static_cast<Transform*>(nullptr), false),
+                WithDefaults([](Component* c, Transform* parent)
+                                 -> Component* { return c ? SceneObject::Instantiate(c, parent) : nullptr; },
+                             static_cast<Transform*>(nullptr)))
         // Object.DontDestroyOnLoad(obj): keeps a root object across scene loads.
-        .Static("DontDestroyOnLoad", [](Object* o) { if (o) SceneObject::DontDestroyOnLoad(o); });
+        .Static("DontDestroyOnLoad", [](Object* o) {
+            if (o) SceneObject::DontDestroyOnLoad(o);
+        });
 }
 
 void PublishSceneObject(LuaState& s) {
     s.Class<SceneObject>("SceneObject")
         // SceneObject.New([name [, rectTransform]]): a new active object at the scene root.
-        .Constructor(WithDefaults([](const std::string& name, bool rect) { return SceneObject::Create(name, rect); },
-                                  std::string("New Game Object"), false))
+        .Constructor(
+            WithDefaults([](const std::string& name, bool rect) { return SceneObject::Create(name, rect); },
+                         std::string("New Game Object"), false))
         // SceneObject.Find(nameOrPath): the first active object of that name ("a/b": a path from a root).
         .Static("Find", [](const std::string& name) { return SceneObject::Find(name); })
         // go.transform: its Transform (a RectTransform on UI objects).
@@ -99,36 +114,45 @@ void PublishSceneObject(LuaState& s) {
         .Property("tag", &SceneObject::tag, [](SceneObject& go, const std::string& t) { go.SetTag(t); })
         .Method("CompareTag", [](const SceneObject& go, const std::string& t) { return go.CompareTag(t); })
         // go:GetComponent(Class or type name): the first such component, or nil.
-        .Method("GetComponent", [](const SceneObject& go, const LuaClassArg& c) { return GetComponentOf(go, c); },
-                [](const SceneObject& go, const std::string& n) { return GetComponentOf(go, n); })
+        .Method(
+            "GetComponent", [](const SceneObject& go, const LuaClassArg& c) { return GetComponentOf(go, c); },
+            [](const SceneObject& go, const std::string& n) { return GetComponentOf(go, n); })
         // go:GetComponents(Class or type name): an array of them.
-        .Method("GetComponents",
-                [](const SceneObject& go, const LuaClassArg& c) { return GetComponentsOf(go, c, false, false); },
-                [](const SceneObject& go, const std::string& n) { return GetComponentsOf(go, n, false, false); })
+        .Method(
+            "GetComponents",
+            [](const SceneObject& go, const LuaClassArg& c) { return GetComponentsOf(go, c, false, false); },
+            [](const SceneObject& go, const std::string& n) { return GetComponentsOf(go, n, false, false); })
         // go:GetComponentInChildren(Class [, includeInactive]): in itself or its children, depth first.
-        .Method("GetComponentInChildren", WithDefaults([](const SceneObject& go, const LuaClassArg& c, bool inactive) {
-                    const TypeInfo* t = c.EngineType();
-                    return t ? go.GetComponentInChildren(*t, inactive) : nullptr;
-                }, false))
+        .Method("GetComponentInChildren", WithDefaults(
+                                              [](const SceneObject& go, const LuaClassArg& c, bool inactive) {
+                                                  const TypeInfo* t = c.EngineType();
+                                                  return t ? go.GetComponentInChildren(*t, inactive)
+                                                           : nullptr;
+                                              },
+                                              false))
         // go:GetComponentsInChildren(Class [, includeInactive]): an array.
-        .Method("GetComponentsInChildren", WithDefaults([](const SceneObject& go, const LuaClassArg& c, bool inactive) {
-                    return GetComponentsOf(go, c, true, inactive);
-                }, false))
+        .Method("GetComponentsInChildren",
+                WithDefaults([](const SceneObject& go, const LuaClassArg& c,
+                                bool inactive) { return GetComponentsOf(go, c, true, inactive); },
+                             false))
         // go:GetComponentInParent(Class): in itself or its parents.
-        .Method("GetComponentInParent", [](const SceneObject& go, const LuaClassArg& c) {
-            const TypeInfo* t = c.EngineType();
-            return t ? go.GetComponentInParent(*t) : nullptr;
-        })
+        .Method("GetComponentInParent",
+                [](const SceneObject& go, const LuaClassArg& c) {
+                    const TypeInfo* t = c.EngineType();
+                    return t ? go.GetComponentInParent(*t) : nullptr;
+                })
         // go:AddComponent(Class or type name): a new component (its creation hook has run), or nil for
         // a type that cannot be added.
-        .Method("AddComponent", [](SceneObject& go, const LuaClassArg& c) {
-                    const TypeInfo* t = c.EngineType();
-                    return t ? go.AddComponent(*t) : nullptr;
-                },
-                [](SceneObject& go, const std::string& n) {
-                    const TypeInfo* t = ComponentType(n);
-                    return t ? go.AddComponent(*t) : nullptr;
-                });
+        .Method(
+            "AddComponent",
+            [](SceneObject& go, const LuaClassArg& c) {
+                const TypeInfo* t = c.EngineType();
+                return t ? go.AddComponent(*t) : nullptr;
+            },
+            [](SceneObject& go, const std::string& n) {
+                const TypeInfo* t = ComponentType(n);
+                return t ? go.AddComponent(*t) : nullptr;
+            });
 }
 
 void PublishComponent(LuaState& s) {
@@ -137,11 +161,18 @@ void PublishComponent(LuaState& s) {
         .Property("gameObject", &Component::gameObject)
         .Property("transform", &Component::transform)
         // c:GetComponent(Class or type name): a component of the same object.
-        .Method("GetComponent",
-                [](const Component& c, const LuaClassArg& k) { return c.gameObject() ? GetComponentOf(*c.gameObject(), k) : nullptr; },
-                [](const Component& c, const std::string& n) { return c.gameObject() ? GetComponentOf(*c.gameObject(), n) : nullptr; })
+        .Method(
+            "GetComponent",
+            [](const Component& c, const LuaClassArg& k) {
+                return c.gameObject() ? GetComponentOf(*c.gameObject(), k) : nullptr;
+            },
+            [](const Component& c, const std::string& n) {
+                return c.gameObject() ? GetComponentOf(*c.gameObject(), n) : nullptr;
+            })
         // c:CompareTag(tag)
-        .Method("CompareTag", [](const Component& c, const std::string& t) { return c.gameObject() && c.gameObject()->CompareTag(t); });
+        .Method("CompareTag", [](const Component& c, const std::string& t) {
+            return c.gameObject() && c.gameObject()->CompareTag(t);
+        });
     s.Class<Behaviour>("Behaviour")
         // b.enabled (read/write), b.isActiveAndEnabled
         .Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled)
@@ -177,7 +208,8 @@ void PublishTransform(LuaState& s) {
         .Property("forward", &Transform::forward)
         .Property("up", &Transform::up)
         .Property("right", &Transform::right)
-        // t:Translate(delta [, worldSpace=false]), t:Rotate(euler [, worldSpace=false]), t:LookAt(target [, up])
+        // t:Translate(delta [, worldSpace=false]), t:Rotate(euler [, worldSpace=false]), t:LookAt(target [,
+        // up])
         .Method("Translate", WithDefaults(&Transform::Translate, false))
         .Method("Rotate", WithDefaults(&Transform::Rotate, false))
         .Method("LookAt", WithDefaults(&Transform::LookAt, Vector3::up()))
@@ -198,21 +230,24 @@ void PublishRectTransform(LuaState& s) {
         .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
         .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta)
         .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
-        .Property("anchoredPosition3D", &RectTransform::anchoredPosition3D, &RectTransform::SetAnchoredPosition3D)
+        .Property("anchoredPosition3D", &RectTransform::anchoredPosition3D,
+                  &RectTransform::SetAnchoredPosition3D)
         .Property("offsetMin", &RectTransform::offsetMin, &RectTransform::SetOffsetMin)
         .Property("offsetMax", &RectTransform::offsetMax, &RectTransform::SetOffsetMax)
         // rt.rect: the rectangle in local space (a Rect).
         .Property("rect", &RectTransform::rect)
         // rt:SetSizeWithCurrentAnchors(axis, size): axis 0 horizontal, 1 vertical.
-        .Method("SetSizeWithCurrentAnchors", [](RectTransform& rt, int axis, float size) {
-            rt.SetSizeWithCurrentAnchors(axis == 1 ? 1 : 0, size);
-        })
+        .Method("SetSizeWithCurrentAnchors",
+                [](RectTransform& rt, int axis, float size) {
+                    rt.SetSizeWithCurrentAnchors(axis == 1 ? 1 : 0, size);
+                })
         // rt:GetWorldCorners() / rt:GetLocalCorners(): an array of 4 Vector3 (bottom-left first, clockwise).
-        .Method("GetWorldCorners", [](const RectTransform& rt) {
-            Vector3 c[4];
-            rt.GetWorldCorners(c);
-            return std::vector<Vector3>(c, c + 4);
-        })
+        .Method("GetWorldCorners",
+                [](const RectTransform& rt) {
+                    Vector3 c[4];
+                    rt.GetWorldCorners(c);
+                    return std::vector<Vector3>(c, c + 4);
+                })
         .Method("GetLocalCorners", [](const RectTransform& rt) {
             Vector3 c[4];
             rt.GetLocalCorners(c);
@@ -245,7 +280,8 @@ void PublishVector2(LuaState& s) {
         // a + b, a - b, v * s, s * v, v / s, -v, a == b, tostring(v) "(x, y)"
         .Meta("__add", [](Vector2 a, Vector2 b) { return a + b; })
         .Meta("__sub", [](Vector2 a, Vector2 b) { return a - b; })
-        .Meta("__mul", [](Vector2 a, float k) { return a * k; }, [](float k, Vector2 a) { return a * k; })
+        .Meta(
+            "__mul", [](Vector2 a, float k) { return a * k; }, [](float k, Vector2 a) { return a * k; })
         .Meta("__div", [](Vector2 a, float k) { return a / k; })
         .Meta("__unm", [](Vector2 a, const LuaValue&) { return -a; })
         .Meta("__eq", [](Vector2 a, Vector2 b) { return a == b; })
@@ -255,7 +291,8 @@ void PublishVector2(LuaState& s) {
 void PublishVector3(LuaState& s) {
     s.Class<Vector3>("Vector3")
         // Vector3.New([x [, y [, z]]]) or Vector3(x, y, z)
-        .Constructor(WithDefaults([](float x, float y, float z) { return Vector3(x, y, z); }, 0.0f, 0.0f, 0.0f))
+        .Constructor(
+            WithDefaults([](float x, float y, float z) { return Vector3(x, y, z); }, 0.0f, 0.0f, 0.0f))
         // v.x, v.y, v.z; v.magnitude, v.sqrMagnitude, v.normalized
         .Field("x", &Vector3::x)
         .Field("y", &Vector3::y)
@@ -282,7 +319,8 @@ void PublishVector3(LuaState& s) {
         // a + b, a - b, v * s, s * v, v / s, -v, a == b, tostring(v) "(x, y, z)"
         .Meta("__add", [](Vector3 a, Vector3 b) { return a + b; })
         .Meta("__sub", [](Vector3 a, Vector3 b) { return a - b; })
-        .Meta("__mul", [](Vector3 a, float k) { return a * k; }, [](float k, Vector3 a) { return a * k; })
+        .Meta(
+            "__mul", [](Vector3 a, float k) { return a * k; }, [](float k, Vector3 a) { return a * k; })
         .Meta("__div", [](Vector3 a, float k) { return a / k; })
         .Meta("__unm", [](Vector3 a, const LuaValue&) { return -a; })
         .Meta("__eq", [](Vector3 a, Vector3 b) { return a == b; })
@@ -292,7 +330,8 @@ void PublishVector3(LuaState& s) {
 void PublishColor(LuaState& s) {
     s.Class<Color>("Color")
         // Color.New(r, g, b [, a=1]) or Color(r, g, b, a); components 0..1
-        .Constructor(WithDefaults([](float r, float g, float b, float a) { return Color(r, g, b, a); }, 0.0f, 0.0f, 0.0f, 1.0f))
+        .Constructor(WithDefaults([](float r, float g, float b, float a) { return Color(r, g, b, a); }, 0.0f,
+                                  0.0f, 0.0f, 1.0f))
         // c.r, c.g, c.b, c.a
         .Field("r", &Color::r)
         .Field("g", &Color::g)
@@ -312,8 +351,9 @@ void PublishColor(LuaState& s) {
         // a + b, a - b, a * b, c * s, a == b, tostring(c) "RGBA(r, g, b, a)"
         .Meta("__add", [](Color a, Color b) { return a + b; })
         .Meta("__sub", [](Color a, Color b) { return a - b; })
-        .Meta("__mul", [](Color a, Color b) { return a * b; }, [](Color a, float k) { return a * k; },
-              [](float k, Color a) { return a * k; })
+        .Meta(
+            "__mul", [](Color a, Color b) { return a * b; }, [](Color a, float k) { return a * k; },
+            [](float k, Color a) { return a * k; })
         .Meta("__eq", [](Color a, Color b) { return a == b; })
         .ToString([](const Color& c) { return Fmt("RGBA(%.3f, %.3f, %.3f, %.3f)", c.r, c.g, c.b, c.a); });
 }
@@ -321,7 +361,8 @@ void PublishColor(LuaState& s) {
 void PublishQuaternion(LuaState& s) {
     s.Class<Quaternion>("Quaternion")
         // Quaternion.New(x, y, z, w)
-        .Constructor(WithDefaults([](float x, float y, float z, float w) { return Quaternion(x, y, z, w); }, 0.0f, 0.0f, 0.0f, 1.0f))
+        .Constructor(WithDefaults([](float x, float y, float z, float w) { return Quaternion(x, y, z, w); },
+                                  0.0f, 0.0f, 0.0f, 1.0f))
         // q.x, q.y, q.z, q.w; q.eulerAngles (degrees); q.normalized
         .Field("x", &Quaternion::x)
         .Field("y", &Quaternion::y)
@@ -332,8 +373,9 @@ void PublishQuaternion(LuaState& s) {
         // Quaternion.identity
         .StaticProperty("identity", [] { return Quaternion::identity(); })
         // Quaternion.Euler(x, y, z) or Quaternion.Euler(v): degrees, applied Z, X, then Y
-        .Static("Euler", [](float x, float y, float z) { return Quaternion::Euler(x, y, z); },
-                [](Vector3 e) { return Quaternion::Euler(e); })
+        .Static(
+            "Euler", [](float x, float y, float z) { return Quaternion::Euler(x, y, z); },
+            [](Vector3 e) { return Quaternion::Euler(e); })
         // Quaternion.AngleAxis(degrees, axis), .LookRotation(forward [, up]), .Slerp(a, b, t),
         // .Inverse(q), .Dot(a, b), .Angle(a, b)
         .Static("AngleAxis", &Quaternion::AngleAxis)
@@ -343,7 +385,9 @@ void PublishQuaternion(LuaState& s) {
         .Static("Dot", &Quaternion::Dot)
         .Static("Angle", &Quaternion::Angle)
         // a * b (rotations combined), q * v (v rotated), a == b
-        .Meta("__mul", [](Quaternion a, Quaternion b) { return a * b; }, [](Quaternion a, Vector3 v) { return a * v; })
+        .Meta(
+            "__mul", [](Quaternion a, Quaternion b) { return a * b; },
+            [](Quaternion a, Vector3 v) { return a * v; })
         .Meta("__eq", [](Quaternion a, Quaternion b) { return a == b; })
         .ToString([](const Quaternion& q) { return Fmt("(%.5f, %.5f, %.5f, %.5f)", q.x, q.y, q.z, q.w); });
 }
@@ -351,7 +395,8 @@ void PublishQuaternion(LuaState& s) {
 void PublishRect(LuaState& s) {
     s.Class<Rect>("Rect")
         // Rect.New(x, y, width, height)
-        .Constructor(WithDefaults([](float x, float y, float w, float h) { return Rect(x, y, w, h); }, 0.0f, 0.0f, 0.0f, 0.0f))
+        .Constructor(WithDefaults([](float x, float y, float w, float h) { return Rect(x, y, w, h); }, 0.0f,
+                                  0.0f, 0.0f, 0.0f))
         // r.x, r.y, r.width, r.height; r.xMin, r.yMin, r.xMax, r.yMax, r.center, r.size
         .Field("x", &Rect::x)
         .Field("y", &Rect::y)
@@ -366,7 +411,9 @@ void PublishRect(LuaState& s) {
         // r:Contains(point)
         .Method("Contains", &Rect::Contains)
         .Meta("__eq", [](const Rect& a, const Rect& b) { return a == b; })
-        .ToString([](const Rect& r) { return Fmt("(x:%.2f, y:%.2f, width:%.2f, height:%.2f)", r.x, r.y, r.width, r.height); });
+        .ToString([](const Rect& r) {
+            return Fmt("(x:%.2f, y:%.2f, width:%.2f, height:%.2f)", r.x, r.y, r.width, r.height);
+        });
 }
 
 void PublishTime(LuaState& s) {
@@ -391,19 +438,23 @@ void PublishApplication(LuaState& s) {
         .StaticProperty("persistentDataPath", [] { return Application::persistentDataPath(); })
         .StaticProperty("streamingAssetsPath", [] { return Application::streamingAssetsPath(); })
         .StaticProperty("temporaryCachePath", [] { return Application::temporaryCachePath(); })
-        // Application.version, .productName, .identifier, .platform (11: Android), .isMobilePlatform, .isEditor
+        // Application.version, .productName, .identifier, .platform (11: Android), .isMobilePlatform,
+        // .isEditor
         .StaticProperty("version", [] { return Application::version(); })
         .StaticProperty("productName", [] { return Application::productName(); })
         .StaticProperty("identifier", [] { return Application::identifier(); })
         .StaticProperty("platform", [] { return static_cast<int>(Application::platform()); })
         .StaticProperty("isMobilePlatform", &Application::isMobilePlatform)
         .StaticProperty("isEditor", &Application::isEditor)
-        // Application.targetFrameRate (read/write), .internetReachability (0 none, 1 carrier, 2 local network)
+        // Application.targetFrameRate (read/write), .internetReachability (0 none, 1 carrier, 2 local
+        // network)
         .StaticProperty("targetFrameRate", &Application::targetFrameRate, &Application::SetTargetFrameRate)
-        .StaticProperty("internetReachability", [] { return static_cast<int>(Application::internetReachability()); })
+        .StaticProperty("internetReachability",
+                        [] { return static_cast<int>(Application::internetReachability()); })
         // Application.isFocused; Application.Setting(key [, fallback]): a text of app.json "settings"
         .StaticProperty("isFocused", &Application::isFocused)
-        .Static("Setting", WithDefaults([](const std::string& k, const std::string& f) { return Application::Setting(k, f); },
+        .Static("Setting", WithDefaults([](const std::string& k,
+                                           const std::string& f) { return Application::Setting(k, f); },
                                         std::string()))
         // Application.Quit(): ends the run after the current frame.
         .Static("Quit", &Application::Quit);
@@ -411,13 +462,17 @@ void PublishApplication(LuaState& s) {
 
 void PublishScreen(LuaState& s) {
     s.Class<Screen>("Screen")
-        // Screen.width, .height, .dpi, .safeArea (Rect), .orientation (read/write), .sleepTimeout (read/write)
+        // Screen.width, .height, .dpi, .safeArea (Rect), .orientation (read/write), .sleepTimeout
+        // (read/write)
         .StaticProperty("width", &Screen::width)
         .StaticProperty("height", &Screen::height)
         .StaticProperty("dpi", &Screen::dpi)
         .StaticProperty("safeArea", &Screen::safeArea)
-        .StaticProperty("orientation", [] { return static_cast<int>(Screen::orientation()); },
-                        [](int o) { if (o >= 1 && o <= 5) Screen::SetOrientation(static_cast<ScreenOrientation>(o)); })
+        .StaticProperty(
+            "orientation", [] { return static_cast<int>(Screen::orientation()); },
+            [](int o) {
+                if (o >= 1 && o <= 5) Screen::SetOrientation(static_cast<ScreenOrientation>(o));
+            })
         .StaticProperty("sleepTimeout", &Screen::sleepTimeout, &Screen::SetSleepTimeout);
     s.Class<Input>("Input")
         // Input.mousePosition (Vector2, pixels), Input.GetMouseButton(), Input.touchCount
@@ -440,19 +495,34 @@ void PublishWaits(LuaState& s) {
         // w.seconds: the length of a seconds-wait (0 for the others)
         .Property("seconds", &YieldInstruction::Seconds)
         // YieldInstruction.Seconds(t), .Realtime(t), .EndOfFrame(), .FixedUpdate(): new wait descriptions
-        .Static("Seconds", [](float t) { return std::static_pointer_cast<YieldInstruction>(std::make_shared<WaitForSeconds>(t)); })
-        .Static("Realtime", [](float t) { return std::static_pointer_cast<YieldInstruction>(std::make_shared<WaitForSecondsRealtime>(t)); })
-        .Static("EndOfFrame", [] { return std::static_pointer_cast<YieldInstruction>(std::make_shared<WaitForEndOfFrame>()); })
-        .Static("FixedUpdate", [] { return std::static_pointer_cast<YieldInstruction>(std::make_shared<WaitForFixedUpdate>()); });
+        .Static("Seconds",
+                [](float t) {
+                    return std::static_pointer_cast<YieldInstruction>(std::make_shared<WaitForSeconds>(t));
+                })
+        .Static("Realtime",
+                [](float t) {
+                    return std::static_pointer_cast<YieldInstruction>(
+                        std::make_shared<WaitForSecondsRealtime>(t));
+                })
+        .Static(
+            "EndOfFrame",
+            [] { return std::static_pointer_cast<YieldInstruction>(std::make_shared<WaitForEndOfFrame>()); })
+        .Static("FixedUpdate", [] {
+            return std::static_pointer_cast<YieldInstruction>(std::make_shared<WaitForFixedUpdate>());
+        });
     // The concrete kinds, constructible by name (the host's wait functions may take these names over).
-    s.Class<WaitForSeconds>("WaitForSeconds").Base<YieldInstruction>()
-        .Constructor([](float t) { return std::make_shared<WaitForSeconds>(t); });
-    s.Class<WaitForSecondsRealtime>("WaitForSecondsRealtime").Base<YieldInstruction>()
+    s.Class<WaitForSeconds>("WaitForSeconds").Base<YieldInstruction>().Constructor([](float t) {
+        return std::make_shared<WaitForSeconds>(t);
+    });
+    s.Class<WaitForSecondsRealtime>("WaitForSecondsRealtime")
+        .Base<YieldInstruction>()
         .Constructor([](float t) { return std::make_shared<WaitForSecondsRealtime>(t); });
-    s.Class<WaitForEndOfFrame>("WaitForEndOfFrame").Base<YieldInstruction>()
-        .Constructor([] { return std::make_shared<WaitForEndOfFrame>(); });
-    s.Class<WaitForFixedUpdate>("WaitForFixedUpdate").Base<YieldInstruction>()
-        .Constructor([] { return std::make_shared<WaitForFixedUpdate>(); });
+    s.Class<WaitForEndOfFrame>("WaitForEndOfFrame").Base<YieldInstruction>().Constructor([] {
+        return std::make_shared<WaitForEndOfFrame>();
+    });
+    s.Class<WaitForFixedUpdate>("WaitForFixedUpdate").Base<YieldInstruction>().Constructor([] {
+        return std::make_shared<WaitForFixedUpdate>();
+    });
     s.Class<RoutineHandle>("RoutineHandle")
         // r:IsRunning(), r:Stop(): a host routine started for a script
         .Method("IsRunning", &RoutineHandle::IsRunning)

@@ -46,7 +46,9 @@ bool LuaBeatDriver::Fetch() {
     return true;
 }
 
-void LuaBeatDriver::Start() { Fetch(); }
+void LuaBeatDriver::Start() {
+    Fetch();
+}
 
 void LuaBeatDriver::Update() {
     if (!Fetch()) return;

@@ -8,7 +8,8 @@
 // A callback type is a distinct C++ type: declare one per purpose, so overload choice can tell them
 // apart, and publish its constructor with the class that uses it:
 //   using ClickDelegate = LuaCallback<void(SceneObject*), struct ClickTag>;
-//   state.Class<Listener>("Listener").Callback<ClickDelegate>("ClickDelegate").Field("onClick", &Listener::onClick);
+//   state.Class<Listener>("Listener").Callback<ClickDelegate>("ClickDelegate").Field("onClick",
+//   &Listener::onClick);
 // Scripts then write Listener.ClickDelegate(func [, self]); calling the callback calls func(self, ...)
 // when self was given, else func(...).
 //
@@ -49,7 +50,9 @@ public:
     }
     // A callback of a script function, with an optional self value passed first.
     explicit LuaCallback(LuaPtr<LuaFunction> func, LuaPtr<LuaRef> self = nullptr) {
-        if (func) m_script = std::make_shared<detail::ScriptTarget>(detail::ScriptTarget{std::move(func), std::move(self)});
+        if (func)
+            m_script = std::make_shared<detail::ScriptTarget>(
+                detail::ScriptTarget{std::move(func), std::move(self)});
     }
 
     explicit operator bool() const { return m_host || m_script; }

@@ -13,9 +13,9 @@
 //       .StaticProperty("deltaTime", &Time::deltaTime)
 //       .Constant("MaxViews", 64)
 //       .Callback<VoidDelegate>("VoidDelegate");                        // Class.VoidDelegate(func [, self])
-//   state.Class<ByteBuffer>("ByteBuffer").Constructor([](LuaBytes b) { return std::make_shared<ByteBuffer>(b.data); });
-//   state.Class<Derived>("Derived").Base<BaseClass>();                   // host classes name their base
-//   state.Enum("UIType").Value("SceneUI", 0).Value("WindowUI", 1);
+//   state.Class<ByteBuffer>("ByteBuffer").Constructor([](LuaBytes b) { return
+//   std::make_shared<ByteBuffer>(b.data); }); state.Class<Derived>("Derived").Base<BaseClass>(); // host
+//   classes name their base state.Enum("UIType").Value("SceneUI", 0).Value("WindowUI", 1);
 //   state.Function("WaitForSeconds", [](float t, LuaPtr<LuaFunction> resume) { ... });  // plain global
 //
 // Forms: member function pointers take the object as self (obj:Method(...)); lambdas and free
@@ -91,8 +91,12 @@ public:
     LuaClass(LuaState& state, std::string_view name)
         : ClassBuilderBase(state, name, detail::TypeKey<T>(), EngineTypeOf()) {
         if constexpr (std::is_copy_constructible_v<T> && !std::is_base_of_v<Object, T>) {
-            m_cls->copyOut = [](const void* p) -> std::shared_ptr<void> { return std::make_shared<T>(*static_cast<const T*>(p)); };
-            m_cls->pushCopy = [](lua_State* L, const void* p) { detail::Stack<T>::Push(L, *static_cast<const T*>(p)); };
+            m_cls->copyOut = [](const void* p) -> std::shared_ptr<void> {
+                return std::make_shared<T>(*static_cast<const T*>(p));
+            };
+            m_cls->pushCopy = [](lua_State* L, const void* p) {
+                detail::Stack<T>::Push(L, *static_cast<const T*>(p));
+            };
         }
     }
 

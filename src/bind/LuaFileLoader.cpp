@@ -18,10 +18,13 @@ std::vector<LuaFileLoader*>& Loaders() {
 
 bool IsAbsolute(std::string_view p) {
     return (!p.empty() && (p[0] == '/' || p[0] == '\\')) ||
-           (p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' && (p[2] == '/' || p[2] == '\\'));
+           (p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' &&
+            (p[2] == '/' || p[2] == '\\'));
 }
 
-bool EndsWithLua(std::string_view s) { return s.size() >= 4 && s.substr(s.size() - 4) == ".lua"; }
+bool EndsWithLua(std::string_view s) {
+    return s.size() >= 4 && s.substr(s.size() - 4) == ".lua";
+}
 
 void ReplaceAll(std::string& s, std::string_view what, std::string_view with) {
     for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
@@ -35,14 +38,18 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-LuaFileLoader::LuaFileLoader() { Loaders().push_back(this); }
+LuaFileLoader::LuaFileLoader() {
+    Loaders().push_back(this);
+}
 
 LuaFileLoader::~LuaFileLoader() {
     auto& all = Loaders();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-LuaFileLoader* LuaFileLoader::Instance() { return Loaders().empty() ? nullptr : Loaders().back(); }
+LuaFileLoader* LuaFileLoader::Instance() {
+    return Loaders().empty() ? nullptr : Loaders().back();
+}
 
 std::optional<std::string> LuaFileLoader::ReadFile(const std::string& name) {
     if (name.empty()) return std::nullopt;
@@ -83,7 +90,8 @@ bool LuaFileLoader::AddSearchPath(std::string path) {
 
 void LuaFileLoader::AddSearchPattern(std::string pattern) {
     if (pattern.empty()) return;
-    if (std::find(m_patterns.begin(), m_patterns.end(), pattern) == m_patterns.end()) m_patterns.push_back(std::move(pattern));
+    if (std::find(m_patterns.begin(), m_patterns.end(), pattern) == m_patterns.end())
+        m_patterns.push_back(std::move(pattern));
 }
 
 bool LuaFileLoader::RemoveSearchPath(std::string path) {

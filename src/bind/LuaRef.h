@@ -108,8 +108,8 @@ private:
     [[noreturn]] void Throw();
     LuaFunction* m_f;
     lua_State* m_L = nullptr;
-    int m_top = 0;     // top before the handler was pushed
-    int m_handler = 0; // stack index of the traceback handler
+    int m_top = 0;      // top before the handler was pushed
+    int m_handler = 0;  // stack index of the traceback handler
 };
 
 class LuaFunction : public LuaRef {

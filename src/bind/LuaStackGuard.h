@@ -10,8 +10,11 @@ namespace gh {
 class LuaStackGuard {
 public:
 #ifndef NDEBUG
-    explicit LuaStackGuard(lua_State* L, int delta = 0) : m_L(L), m_top(L ? lua_gettop(L) : 0), m_delta(delta) {}
-    ~LuaStackGuard() { assert(!m_L || lua_gettop(m_L) == m_top + m_delta); }
+    explicit LuaStackGuard(lua_State* L, int delta = 0)
+        : m_L(L), m_top(L ? lua_gettop(L) : 0), m_delta(delta) {}
+    ~LuaStackGuard() {
+        assert(!m_L || lua_gettop(m_L) == m_top + m_delta);
+    }
     LuaStackGuard(const LuaStackGuard&) = delete;
     LuaStackGuard& operator=(const LuaStackGuard&) = delete;
 

@@ -112,8 +112,8 @@ int Searcher(lua_State* L) {
             } else if (luaL_loadbuffer(L, bytes->data(), bytes->size(), ("@" + file).c_str()) == 0) {
                 result = 1;
             } else {
-                std::string text = "error loading module '" + std::string(name) + "' from file '" + file + "':\n\t" +
-                                   (lua_isstring(L, -1) ? lua_tostring(L, -1) : "?");
+                std::string text = "error loading module '" + std::string(name) + "' from file '" + file +
+                                   "':\n\t" + (lua_isstring(L, -1) ? lua_tostring(L, -1) : "?");
                 lua_pop(L, 1);
                 lua_pushlstring(L, text.data(), text.size());
                 result = 2;
@@ -178,7 +178,9 @@ int NativeLog(lua_State* L) {
     const char* s = lua_tolstring(L, 2, &len);
     {
         try {
-            Log::Write(level >= 2 ? LogLevel::Error : level == 1 ? LogLevel::Warning : LogLevel::Info,
+            Log::Write(level >= 2   ? LogLevel::Error
+                       : level == 1 ? LogLevel::Warning
+                                    : LogLevel::Info,
                        std::string_view(s ? s : "", s ? len : 0));
         } catch (const std::exception&) {
         }
@@ -190,7 +192,8 @@ int NativeIsAlive(lua_State* L) {
     bool alive = lua_toboolean(L, 1) != 0;
     if (alive) {
         Box* b = ToBox(L, 1);
-        if (b && (b->kind == BoxKind::Engine ? !static_cast<EngineBox*>(b)->ref.Get() : !b->destroy)) alive = false;
+        if (b && (b->kind == BoxKind::Engine ? !static_cast<EngineBox*>(b)->ref.Get() : !b->destroy))
+            alive = false;
     }
     lua_pushboolean(L, alive);
     return 1;
@@ -210,25 +213,38 @@ void AddBaseScriptsToResources() {
     if (done) return;
     done = true;
     for (size_t i = 0; i < kBaseScriptCount; ++i)
-        Resources::AddBuiltIn(kBaseScripts[i].path,
-                              std::string(reinterpret_cast<const char*>(kBaseScripts[i].bytes), kBaseScripts[i].size));
+        Resources::AddBuiltIn(
+            kBaseScripts[i].path,
+            std::string(reinterpret_cast<const char*>(kBaseScripts[i].bytes), kBaseScripts[i].size));
 }
 
 }  // namespace
 
 LuaState::LuaState() : LuaState(Options{}) {}
 
-LuaState::LuaState(const Options& options) { Open(options); }
+LuaState::LuaState(const Options& options) {
+    Open(options);
+}
 
-LuaState::~LuaState() { Dispose(); }
+LuaState::~LuaState() {
+    Dispose();
+}
 
-LuaState* LuaState::Current() { return g_core && !g_core->closing ? g_core->owner : nullptr; }
+LuaState* LuaState::Current() {
+    return g_core && !g_core->closing ? g_core->owner : nullptr;
+}
 
-uint32_t LuaState::CurrentGeneration() { return g_liveGeneration; }
+uint32_t LuaState::CurrentGeneration() {
+    return g_liveGeneration;
+}
 
-bool LuaState::IsOpen() const { return m_core != nullptr; }
+bool LuaState::IsOpen() const {
+    return m_core != nullptr;
+}
 
-lua_State* LuaState::L() const { return m_core ? m_core->L : nullptr; }
+lua_State* LuaState::L() const {
+    return m_core ? m_core->L : nullptr;
+}
 
 void LuaState::Open(const Options& options) {
     if (g_core) {
@@ -402,7 +418,9 @@ LuaPtr<LuaFunction> LuaState::GetFunction(std::string_view name, bool quiet) {
     return nullptr;
 }
 
-LuaPtr<LuaTable> LuaState::GetTable(std::string_view name) { return GetGlobal(name).AsTable(); }
+LuaPtr<LuaTable> LuaState::GetTable(std::string_view name) {
+    return GetGlobal(name).AsTable();
+}
 
 std::vector<LuaValue> LuaState::CallFunction(std::string_view name, const std::vector<LuaValue>& args) {
     LuaPtr<LuaFunction> f = GetFunction(name);
@@ -431,12 +449,17 @@ void LuaState::LuaSetField(int index, const char* key) {
 }
 
 void LuaState::LuaSetTop(int top) {
-    if (lua_State* L = this->L(); L && top >= 0 && lua_checkstack(L, std::max(0, top - lua_gettop(L)))) lua_settop(L, top);
+    if (lua_State* L = this->L(); L && top >= 0 && lua_checkstack(L, std::max(0, top - lua_gettop(L))))
+        lua_settop(L, top);
 }
 
-int LuaState::LuaGetTop() const { return L() ? lua_gettop(L()) : 0; }
+int LuaState::LuaGetTop() const {
+    return L() ? lua_gettop(L()) : 0;
+}
 
-int LuaState::LuaGC(int what, int data) { return L() ? lua_gc(L(), what, data) : 0; }
+int LuaState::LuaGC(int what, int data) {
+    return L() ? lua_gc(L(), what, data) : 0;
+}
 
 void LuaState::PushObjectAs(Object* obj, std::string_view className) {
     lua_State* L = this->L();
@@ -451,7 +474,9 @@ void LuaState::Collect() {
     if (m_core) m_core->Collect();
 }
 
-size_t LuaState::HandleCount() const { return m_core ? m_core->handleCount : 0; }
+size_t LuaState::HandleCount() const {
+    return m_core ? m_core->handleCount : 0;
+}
 
 void LuaState::Dispose() {
     StateCore* c = m_core;

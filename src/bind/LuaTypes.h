@@ -24,7 +24,7 @@ namespace gh {
 struct LuaBytes {
     std::string data;
     LuaBytes() = default;
-    LuaBytes(std::string d) : data(std::move(d)) {}  // NOLINT: a byte string is made from bytes
+    LuaBytes(std::string d) : data(std::move(d)) {}       // NOLINT: a byte string is made from bytes
     operator const std::string&() const { return data; }  // NOLINT
     bool operator==(const LuaBytes& o) const { return data == o.data; }
 };
@@ -66,8 +66,10 @@ inline I LuaToInteger(double d) {
 }
 
 inline float LuaToFloat(double d) {
-    if (d > static_cast<double>(std::numeric_limits<float>::max())) return std::numeric_limits<float>::infinity();
-    if (d < -static_cast<double>(std::numeric_limits<float>::max())) return -std::numeric_limits<float>::infinity();
+    if (d > static_cast<double>(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    if (d < -static_cast<double>(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
     return static_cast<float>(d);
 }
 

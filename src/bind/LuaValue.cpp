@@ -69,17 +69,28 @@ void* LuaValue::HostAs(const void* key) const {
 bool LuaValue::operator==(const LuaValue& o) const {
     if (GetType() != o.GetType()) return false;
     switch (GetType()) {
-        case Type::Nil: return true;
-        case Type::Object: return AsObject() == o.AsObject();
-        case Type::Host: return AsHostObject()->ptr == o.AsHostObject()->ptr && AsHostObject()->typeKey == o.AsHostObject()->typeKey;
-        case Type::Bool: return AsBool() == o.AsBool();
-        case Type::Number: return AsNumber() == o.AsNumber();
+        case Type::Nil:
+            return true;
+        case Type::Object:
+            return AsObject() == o.AsObject();
+        case Type::Host:
+            return AsHostObject()->ptr == o.AsHostObject()->ptr &&
+                   AsHostObject()->typeKey == o.AsHostObject()->typeKey;
+        case Type::Bool:
+            return AsBool() == o.AsBool();
+        case Type::Number:
+            return AsNumber() == o.AsNumber();
         case Type::Text:
-        case Type::Bytes: return AsString() == o.AsString();
-        case Type::Int64: return AsInt64() == o.AsInt64();
-        case Type::Table: return AsTable() == o.AsTable();
-        case Type::Function: return AsFunction() == o.AsFunction();
-        case Type::Thread: return AsThread() == o.AsThread();
+        case Type::Bytes:
+            return AsString() == o.AsString();
+        case Type::Int64:
+            return AsInt64() == o.AsInt64();
+        case Type::Table:
+            return AsTable() == o.AsTable();
+        case Type::Function:
+            return AsFunction() == o.AsFunction();
+        case Type::Thread:
+            return AsThread() == o.AsThread();
     }
     return false;
 }

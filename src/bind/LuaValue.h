@@ -42,22 +42,22 @@ public:
     };
 
     LuaValue() = default;
-    LuaValue(std::nullptr_t) {}                       // NOLINT
-    LuaValue(bool b) : m_v(b) {}                      // NOLINT
-    LuaValue(double d) : m_v(d) {}                    // NOLINT
-    LuaValue(float f) : m_v(static_cast<double>(f)) {}  // NOLINT
-    LuaValue(int i) : m_v(static_cast<double>(i)) {}  // NOLINT
-    LuaValue(unsigned i) : m_v(static_cast<double>(i)) {}  // NOLINT
-    LuaValue(const char* s) : m_v(Text{s ? s : ""}) {}   // NOLINT
-    LuaValue(std::string s) : m_v(Text{std::move(s)}) {}  // NOLINT
+    LuaValue(std::nullptr_t) {}                                  // NOLINT
+    LuaValue(bool b) : m_v(b) {}                                 // NOLINT
+    LuaValue(double d) : m_v(d) {}                               // NOLINT
+    LuaValue(float f) : m_v(static_cast<double>(f)) {}           // NOLINT
+    LuaValue(int i) : m_v(static_cast<double>(i)) {}             // NOLINT
+    LuaValue(unsigned i) : m_v(static_cast<double>(i)) {}        // NOLINT
+    LuaValue(const char* s) : m_v(Text{s ? s : ""}) {}           // NOLINT
+    LuaValue(std::string s) : m_v(Text{std::move(s)}) {}         // NOLINT
     LuaValue(std::string_view s) : m_v(Text{std::string(s)}) {}  // NOLINT
-    LuaValue(LuaBytes b) : m_v(std::move(b)) {}       // NOLINT
-    LuaValue(Object* o) : m_v(Ref<Object>(o)) {}      // NOLINT
+    LuaValue(LuaBytes b) : m_v(std::move(b)) {}                  // NOLINT
+    LuaValue(Object* o) : m_v(Ref<Object>(o)) {}                 // NOLINT
     template <class T>
-    LuaValue(const Ref<T>& o) : m_v(Ref<Object>(o)) {}  // NOLINT
-    LuaValue(LuaPtr<LuaTable> t) : m_v(std::move(t)) {}       // NOLINT
-    LuaValue(LuaPtr<LuaFunction> f) : m_v(std::move(f)) {}    // NOLINT
-    LuaValue(LuaPtr<LuaThread> t) : m_v(std::move(t)) {}      // NOLINT
+    LuaValue(const Ref<T>& o) : m_v(Ref<Object>(o)) {}      // NOLINT
+    LuaValue(LuaPtr<LuaTable> t) : m_v(std::move(t)) {}     // NOLINT
+    LuaValue(LuaPtr<LuaFunction> f) : m_v(std::move(f)) {}  // NOLINT
+    LuaValue(LuaPtr<LuaThread> t) : m_v(std::move(t)) {}    // NOLINT
     static LuaValue Int64(int64_t v) {
         LuaValue r;
         r.m_v = v;
@@ -81,8 +81,8 @@ public:
 
     // Readers give a neutral value (false, 0, "", null) when the kind differs.
     bool AsBool() const;
-    double AsNumber() const;  // numbers and int64 objects
-    int64_t AsInt64() const;  // int64 objects and numbers (by the integer rule)
+    double AsNumber() const;              // numbers and int64 objects
+    int64_t AsInt64() const;              // int64 objects and numbers (by the integer rule)
     const std::string& AsString() const;  // texts and byte strings
     Object* AsObject() const;
     LuaPtr<LuaTable> AsTable() const;

@@ -86,7 +86,9 @@ void RouteProtobufLog() {
     });
 }
 
-PbState* StateOf(lua_State* L) { return static_cast<PbState*>(lua_touserdata(L, lua_upvalueindex(1))); }
+PbState* StateOf(lua_State* L) {
+    return static_cast<PbState*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
 
 int Fail(lua_State* L, const std::string& message) {
     lua_pushnil(L);
@@ -116,7 +118,8 @@ bool AddFiles(PbState& s, const std::vector<pbuf::FileDescriptorProto>& files, s
     pbuf::DescriptorPool check(s.db.get(), &collector);
     for (const auto& f : files)
         if (!check.FindFileByName(f.name())) {
-            error = "pb: " + f.name() + " does not build" + (collector.text.empty() ? "" : ": " + collector.text);
+            error =
+                "pb: " + f.name() + " does not build" + (collector.text.empty() ? "" : ": " + collector.text);
             return false;
         }
     return true;
@@ -129,7 +132,8 @@ int PbLoad(lua_State* L) {
     const char* bytes = lua_tolstring(L, 1, &n);
     try {
         pbuf::FileDescriptorSet set;
-        if (!set.ParseFromArray(bytes, static_cast<int>(n))) return Fail(L, "pb.load: malformed FileDescriptorSet");
+        if (!set.ParseFromArray(bytes, static_cast<int>(n)))
+            return Fail(L, "pb.load: malformed FileDescriptorSet");
         std::vector<pbuf::FileDescriptorProto> files(set.file().begin(), set.file().end());
         std::string error;
         if (!AddFiles(*s, files, error)) return Fail(L, error);
@@ -167,7 +171,8 @@ std::optional<std::filesystem::path> ResolveProto(const std::string& name) {
     return std::nullopt;
 }
 
-void CollectFiles(const pbuf::FileDescriptor* fd, std::set<std::string>& seen, std::vector<pbuf::FileDescriptorProto>& out) {
+void CollectFiles(const pbuf::FileDescriptor* fd, std::set<std::string>& seen,
+                  std::vector<pbuf::FileDescriptorProto>& out) {
     if (!seen.insert(fd->name()).second) return;
     for (int i = 0; i < fd->dependency_count(); ++i) CollectFiles(fd->dependency(i), seen, out);
     pbuf::FileDescriptorProto p;
@@ -187,7 +192,9 @@ int PbLoadFile(lua_State* L) {
         Collector collector;
         pbuf::compiler::Importer importer(&tree, &collector);
         const pbuf::FileDescriptor* fd = importer.Import(path->filename().string());
-        if (!fd) return Fail(L, "pb.loadfile: " + name + ": " + (collector.text.empty() ? "cannot be read" : collector.text));
+        if (!fd)
+            return Fail(L, "pb.loadfile: " + name + ": " +
+                               (collector.text.empty() ? "cannot be read" : collector.text));
         std::set<std::string> seen;
         std::vector<pbuf::FileDescriptorProto> files;
         CollectFiles(fd, seen, files);
@@ -213,7 +220,8 @@ public:
     std::string error;
 
     bool Fill(int idx, pbuf::Message* msg, int depth) {
-        if (depth > kMaxDepth) return Error(msg->GetDescriptor()->full_name() + ": nested too deeply (a cycle?)");
+        if (depth > kMaxDepth)
+            return Error(msg->GetDescriptor()->full_name() + ": nested too deeply (a cycle?)");
         if (!lua_checkstack(m_L, 8)) return Error("out of stack");
         const pbuf::Descriptor* d = msg->GetDescriptor();
         for (int i = 0; i < d->field_count(); ++i) {
@@ -285,7 +293,8 @@ private:
 
     bool Integer64(int v, const pbuf::FieldDescriptor* f, int64_t& out, bool isUnsigned) {
         if (IsInt64Box(m_L, v, &out)) return true;
-        if (lua_type(m_L, v) != LUA_TNUMBER) return Error(Where(f) + " expects a number or an int64, got " + luaL_typename(m_L, v));
+        if (lua_type(m_L, v) != LUA_TNUMBER)
+            return Error(Where(f) + " expects a number or an int64, got " + luaL_typename(m_L, v));
         double d = lua_tonumber(m_L, v);
         out = isUnsigned ? static_cast<int64_t>(LuaToInteger<uint64_t>(d)) : LuaToInteger<int64_t>(d);
         return true;
@@ -299,11 +308,13 @@ private:
         switch (f->cpp_type()) {
             case CT::CPPTYPE_INT32:
                 if (!Number(v, f, d)) return false;
-                add ? r->AddInt32(msg, f, LuaToInteger<int32_t>(d)) : r->SetInt32(msg, f, LuaToInteger<int32_t>(d));
+                add ? r->AddInt32(msg, f, LuaToInteger<int32_t>(d))
+                    : r->SetInt32(msg, f, LuaToInteger<int32_t>(d));
                 return true;
             case CT::CPPTYPE_UINT32:
                 if (!Number(v, f, d)) return false;
-                add ? r->AddUInt32(msg, f, LuaToInteger<uint32_t>(d)) : r->SetUInt32(msg, f, LuaToInteger<uint32_t>(d));
+                add ? r->AddUInt32(msg, f, LuaToInteger<uint32_t>(d))
+                    : r->SetUInt32(msg, f, LuaToInteger<uint32_t>(d));
                 return true;
             case CT::CPPTYPE_INT64:
                 if (!Integer64(v, f, i64, false)) return false;
@@ -311,7 +322,8 @@ private:
                 return true;
             case CT::CPPTYPE_UINT64:
                 if (!Integer64(v, f, i64, true)) return false;
-                add ? r->AddUInt64(msg, f, static_cast<uint64_t>(i64)) : r->SetUInt64(msg, f, static_cast<uint64_t>(i64));
+                add ? r->AddUInt64(msg, f, static_cast<uint64_t>(i64))
+                    : r->SetUInt64(msg, f, static_cast<uint64_t>(i64));
                 return true;
             case CT::CPPTYPE_DOUBLE:
                 if (!Number(v, f, d)) return false;
@@ -322,13 +334,15 @@ private:
                 add ? r->AddFloat(msg, f, LuaToFloat(d)) : r->SetFloat(msg, f, LuaToFloat(d));
                 return true;
             case CT::CPPTYPE_BOOL: {
-                if (lua_type(m_L, v) != LUA_TBOOLEAN) return Error(Where(f) + " expects a boolean, got " + luaL_typename(m_L, v));
+                if (lua_type(m_L, v) != LUA_TBOOLEAN)
+                    return Error(Where(f) + " expects a boolean, got " + luaL_typename(m_L, v));
                 bool b = lua_toboolean(m_L, v) != 0;
                 add ? r->AddBool(msg, f, b) : r->SetBool(msg, f, b);
                 return true;
             }
             case CT::CPPTYPE_STRING: {
-                if (lua_type(m_L, v) != LUA_TSTRING) return Error(Where(f) + " expects a string, got " + luaL_typename(m_L, v));
+                if (lua_type(m_L, v) != LUA_TSTRING)
+                    return Error(Where(f) + " expects a string, got " + luaL_typename(m_L, v));
                 size_t n = 0;
                 const char* s = lua_tolstring(m_L, v, &n);
                 add ? r->AddString(msg, f, std::string(s, n)) : r->SetString(msg, f, std::string(s, n));
@@ -339,19 +353,24 @@ private:
                 int number = 0;
                 if (lua_type(m_L, v) == LUA_TSTRING) {
                     const pbuf::EnumValueDescriptor* ev = e->FindValueByName(lua_tostring(m_L, v));
-                    if (!ev) return Error(Where(f) + ": no value " + lua_tostring(m_L, v) + " in " + e->full_name());
+                    if (!ev)
+                        return Error(Where(f) + ": no value " + lua_tostring(m_L, v) + " in " +
+                                     e->full_name());
                     number = ev->number();
                 } else {
                     if (!Number(v, f, d)) return false;
                     number = LuaToInteger<int32_t>(d);
-                    if (e->file()->syntax() == pbuf::FileDescriptor::SYNTAX_PROTO2 && !e->FindValueByNumber(number))
-                        return Error(Where(f) + ": no value " + std::to_string(number) + " in " + e->full_name());
+                    if (e->file()->syntax() == pbuf::FileDescriptor::SYNTAX_PROTO2 &&
+                        !e->FindValueByNumber(number))
+                        return Error(Where(f) + ": no value " + std::to_string(number) + " in " +
+                                     e->full_name());
                 }
                 add ? r->AddEnumValue(msg, f, number) : r->SetEnumValue(msg, f, number);
                 return true;
             }
             case CT::CPPTYPE_MESSAGE: {
-                if (!lua_istable(m_L, v)) return Error(Where(f) + " expects a table, got " + luaL_typename(m_L, v));
+                if (!lua_istable(m_L, v))
+                    return Error(Where(f) + " expects a table, got " + luaL_typename(m_L, v));
                 pbuf::Message* sub = add ? r->AddMessage(msg, f) : r->MutableMessage(msg, f);
                 return Fill(v, sub, depth + 1);
             }
@@ -374,7 +393,9 @@ int PbEncode(lua_State* L) {
         std::unique_ptr<pbuf::Message> msg(s->factory->GetPrototype(d)->New());
         Encoder enc(L);
         if (!enc.Fill(2, msg.get(), 0)) return Fail(L, "pb.encode: " + enc.error);
-        if (!msg->IsInitialized()) return Fail(L, "pb.encode: " + type + " misses required fields: " + msg->InitializationErrorString());
+        if (!msg->IsInitialized())
+            return Fail(
+                L, "pb.encode: " + type + " misses required fields: " + msg->InitializationErrorString());
         if (!msg->SerializeToString(&out)) return Fail(L, "pb.encode: " + type + " cannot be serialized");
     } catch (const std::exception& e) {
         return Fail(L, std::string("pb.encode: ") + e.what());
@@ -400,9 +421,15 @@ void PushValue(lua_State* L, const pbuf::Message& msg, const pbuf::FieldDescript
     bool rep = index >= 0;
     using CT = pbuf::FieldDescriptor::CppType;
     switch (f->cpp_type()) {
-        case CT::CPPTYPE_INT32: lua_pushnumber(L, rep ? r->GetRepeatedInt32(msg, f, index) : r->GetInt32(msg, f)); return;
-        case CT::CPPTYPE_UINT32: lua_pushnumber(L, rep ? r->GetRepeatedUInt32(msg, f, index) : r->GetUInt32(msg, f)); return;
-        case CT::CPPTYPE_INT64: PushInteger64(L, rep ? r->GetRepeatedInt64(msg, f, index) : r->GetInt64(msg, f)); return;
+        case CT::CPPTYPE_INT32:
+            lua_pushnumber(L, rep ? r->GetRepeatedInt32(msg, f, index) : r->GetInt32(msg, f));
+            return;
+        case CT::CPPTYPE_UINT32:
+            lua_pushnumber(L, rep ? r->GetRepeatedUInt32(msg, f, index) : r->GetUInt32(msg, f));
+            return;
+        case CT::CPPTYPE_INT64:
+            PushInteger64(L, rep ? r->GetRepeatedInt64(msg, f, index) : r->GetInt64(msg, f));
+            return;
         case CT::CPPTYPE_UINT64: {
             uint64_t u = rep ? r->GetRepeatedUInt64(msg, f, index) : r->GetUInt64(msg, f);
             if (u <= (uint64_t{1} << 53))
@@ -411,17 +438,28 @@ void PushValue(lua_State* L, const pbuf::Message& msg, const pbuf::FieldDescript
                 PushInt64(L, static_cast<int64_t>(u));
             return;
         }
-        case CT::CPPTYPE_DOUBLE: lua_pushnumber(L, rep ? r->GetRepeatedDouble(msg, f, index) : r->GetDouble(msg, f)); return;
-        case CT::CPPTYPE_FLOAT: lua_pushnumber(L, rep ? r->GetRepeatedFloat(msg, f, index) : r->GetFloat(msg, f)); return;
-        case CT::CPPTYPE_BOOL: lua_pushboolean(L, rep ? r->GetRepeatedBool(msg, f, index) : r->GetBool(msg, f)); return;
+        case CT::CPPTYPE_DOUBLE:
+            lua_pushnumber(L, rep ? r->GetRepeatedDouble(msg, f, index) : r->GetDouble(msg, f));
+            return;
+        case CT::CPPTYPE_FLOAT:
+            lua_pushnumber(L, rep ? r->GetRepeatedFloat(msg, f, index) : r->GetFloat(msg, f));
+            return;
+        case CT::CPPTYPE_BOOL:
+            lua_pushboolean(L, rep ? r->GetRepeatedBool(msg, f, index) : r->GetBool(msg, f));
+            return;
         case CT::CPPTYPE_STRING: {
             std::string scratch;
-            const std::string& s = rep ? r->GetRepeatedStringReference(msg, f, index, &scratch) : r->GetStringReference(msg, f, &scratch);
+            const std::string& s = rep ? r->GetRepeatedStringReference(msg, f, index, &scratch)
+                                       : r->GetStringReference(msg, f, &scratch);
             lua_pushlstring(L, s.data(), s.size());
             return;
         }
-        case CT::CPPTYPE_ENUM: lua_pushnumber(L, rep ? r->GetRepeatedEnumValue(msg, f, index) : r->GetEnumValue(msg, f)); return;
-        case CT::CPPTYPE_MESSAGE: PushMessage(L, rep ? r->GetRepeatedMessage(msg, f, index) : r->GetMessage(msg, f)); return;
+        case CT::CPPTYPE_ENUM:
+            lua_pushnumber(L, rep ? r->GetRepeatedEnumValue(msg, f, index) : r->GetEnumValue(msg, f));
+            return;
+        case CT::CPPTYPE_MESSAGE:
+            PushMessage(L, rep ? r->GetRepeatedMessage(msg, f, index) : r->GetMessage(msg, f));
+            return;
     }
     lua_pushnil(L);
 }
@@ -450,7 +488,8 @@ void PushMessage(lua_State* L, const pbuf::Message& msg) {
                 PushValue(L, msg, f, j);
                 lua_rawseti(L, -2, j + 1);
             }
-        } else if ((f->cpp_type() == pbuf::FieldDescriptor::CPPTYPE_MESSAGE || f->containing_oneof()) && !r->HasField(msg, f)) {
+        } else if ((f->cpp_type() == pbuf::FieldDescriptor::CPPTYPE_MESSAGE || f->containing_oneof()) &&
+                   !r->HasField(msg, f)) {
             continue;
         } else {
             PushValue(L, msg, f, -1);
@@ -471,7 +510,8 @@ int PbDecode(lua_State* L) {
         const pbuf::Descriptor* d = s->pool->FindMessageTypeByName(type);
         if (!d) return Fail(L, "pb.decode: unknown message type " + type);
         msg.reset(s->factory->GetPrototype(d)->New());
-        if (!msg->ParseFromArray(bytes, static_cast<int>(n))) return Fail(L, "pb.decode: malformed bytes for " + type);
+        if (!msg->ParseFromArray(bytes, static_cast<int>(n)))
+            return Fail(L, "pb.decode: malformed bytes for " + type);
     } catch (const std::exception& e) {
         return Fail(L, std::string("pb.decode: ") + e.what());
     }
@@ -508,8 +548,8 @@ extern "C" int luaopen_pb(lua_State* L) {
     }
     int state = lua_gettop(L);
     lua_newtable(L);
-    const luaL_Reg fns[] = {{"load", PbLoad}, {"loadfile", PbLoadFile}, {"encode", PbEncode},
-                            {"decode", PbDecode}, {"clear", PbClear}, {nullptr, nullptr}};
+    const luaL_Reg fns[] = {{"load", PbLoad},     {"loadfile", PbLoadFile}, {"encode", PbEncode},
+                            {"decode", PbDecode}, {"clear", PbClear},       {nullptr, nullptr}};
     for (const luaL_Reg* f = fns; f->name; ++f) {
         lua_pushvalue(L, state);
         lua_pushcclosure(L, f->func, 1);

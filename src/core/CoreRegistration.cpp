@@ -21,7 +21,8 @@ void PublishCore(LuaState& lua) {
         .Method("OnUIOpen", &GameMgr::OnUIOpen)
         .Method("OnUIClose", &GameMgr::OnUIClose)
         .Method("OnNativeMsgGet", &GameMgr::OnNativeMsgGet)
-        .Method("GetAndroidOAID", [](GameMgr& g, LuaValue oaid) { g.GetAndroidOAID(oaid.IsString() ? oaid.AsString() : ""); })
+        .Method("GetAndroidOAID",
+                [](GameMgr& g, LuaValue oaid) { g.GetAndroidOAID(oaid.IsString() ? oaid.AsString() : ""); })
         .Method("OnGetImei", &GameMgr::OnGetImei)
         .Field("IntentParam", &GameMgr::IntentParam);
     PublishTimerPool(lua);

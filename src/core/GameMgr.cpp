@@ -25,7 +25,9 @@ void GameMgr::Start() {
     StartLuaMain();
 }
 
-void GameMgr::StartLuaMain() { LuaManager::Instance()->StartMain(); }
+void GameMgr::StartLuaMain() {
+    LuaManager::Instance()->StartMain();
+}
 
 void GameMgr::StartGame(bool resetLua) {
     if (resetLua)
@@ -61,12 +63,22 @@ void GameMgr::Relay(const char* name, const A&... args) {
     if (LuaTable* t = GameLuaMgr()) LuaUtil::CallLuaFunction(t, name, {LuaValue(args)...});
 }
 
-void GameMgr::OnUIOpen(Object* view) { Relay("OnUIOpen", view); }
-void GameMgr::OnUIClose(Object* view) { Relay("OnUIClose", view); }
-void GameMgr::OnNativeMsgGet(const std::string& msgID, const std::string& msg) { Relay("OnNativeMsgGet", msgID, msg); }
-void GameMgr::OnApplicationFocus(bool hasFocus) { Relay("OnApplicationFocus", hasFocus); }
+void GameMgr::OnUIOpen(Object* view) {
+    Relay("OnUIOpen", view);
+}
+void GameMgr::OnUIClose(Object* view) {
+    Relay("OnUIClose", view);
+}
+void GameMgr::OnNativeMsgGet(const std::string& msgID, const std::string& msg) {
+    Relay("OnNativeMsgGet", msgID, msg);
+}
+void GameMgr::OnApplicationFocus(bool hasFocus) {
+    Relay("OnApplicationFocus", hasFocus);
+}
 
-void GameMgr::Update() { TCPClientMgr::Instance()->Update(); }
+void GameMgr::Update() {
+    TCPClientMgr::Instance()->Update();
+}
 
 void GameMgr::OnApplicationQuit() {
     // Only an existing host is closed: none is created for it.

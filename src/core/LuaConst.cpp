@@ -5,8 +5,14 @@
 
 namespace gh {
 
-std::string LuaConst::luaDir() { return Application::dataPath() + "/Lua"; }
-std::string LuaConst::bindingLuaDir() { return Application::dataPath() + "/Lua/bind"; }
-std::string LuaConst::luaResDir() { return ResourceMgr::DataPath() + "/Lua"; }
+std::string LuaConst::luaDir() {
+    return Application::dataPath() + "/Lua";
+}
+std::string LuaConst::bindingLuaDir() {
+    return Application::dataPath() + "/Lua/bind";
+}
+std::string LuaConst::luaResDir() {
+    return ResourceMgr::DataPath() + "/Lua";
+}
 
 }  // namespace gh

@@ -130,7 +130,8 @@ void LuaCoroutine::Register(LuaState& lua, Behaviour* owner) {
     // Yield(o): a host enumerator runs nested to its end; a wait description or a request object is
     // awaited; anything else (none, a number) waits one frame.
     lua.Function("Yield", [start](LuaValue o, LuaPtr<LuaFunction> resume) {
-        if (auto e = o.AsShared<LuaEnumerator>()) return start(AwaitEnumeratorThenResume(e, std::move(resume)));
+        if (auto e = o.AsShared<LuaEnumerator>())
+            return start(AwaitEnumeratorThenResume(e, std::move(resume)));
         if (auto w = o.AsShared<YieldInstruction>()) return start(AwaitThenResume(w, std::move(resume)));
         if (auto op = o.AsShared<AsyncOperation>()) return start(AwaitOpThenResume(op, std::move(resume)));
         return start(AwaitThenResume(nullptr, std::move(resume)));
@@ -138,7 +139,8 @@ void LuaCoroutine::Register(LuaState& lua, Behaviour* owner) {
     lua.Function("StopRoutine", [host](std::shared_ptr<RoutineHandle> h) {
         if (h && host) host->StopRoutine(*h);
     });
-    lua.Function("WrapRoutine", [](LuaPtr<LuaFunction> func) { return std::make_shared<LuaEnumerator>(std::move(func)); });
+    lua.Function("WrapRoutine",
+                 [](LuaPtr<LuaFunction> func) { return std::make_shared<LuaEnumerator>(std::move(func)); });
     lua.DoString(kChunk, "=LuaCoroutine");
 }
 

@@ -9,10 +9,14 @@
 namespace gh {
 
 namespace {
-bool EndsWithLua(const std::string& s) { return s.size() >= 4 && s.compare(s.size() - 4, 4, ".lua") == 0; }
+bool EndsWithLua(const std::string& s) {
+    return s.size() >= 4 && s.compare(s.size() - 4, 4, ".lua") == 0;
+}
 }  // namespace
 
-LuaLoader::LuaLoader() { SetDownloadLuaFolder(LuaConst::luaResDir()); }
+LuaLoader::LuaLoader() {
+    SetDownloadLuaFolder(LuaConst::luaResDir());
+}
 
 std::optional<std::string> LuaLoader::ReadFile(const std::string& fileName) {
     std::string name = EndsWithLua(fileName) ? fileName : fileName + ".lua";

@@ -13,7 +13,9 @@ namespace gh {
 LuaManager::LuaManager() = default;
 LuaManager::~LuaManager() = default;
 
-void LuaManager::Awake() { NewLuaState(); }
+void LuaManager::Awake() {
+    NewLuaState();
+}
 
 void LuaManager::NewLuaState() {
     loader = std::make_unique<LuaLoader>();
@@ -33,7 +35,9 @@ void LuaManager::InitStart() {
     StartLooper();
 }
 
-void LuaManager::InitLuaPath() { loader->AddSearchPath(ResourceMgr::DataPath() + "lua"); }
+void LuaManager::InitLuaPath() {
+    loader->AddSearchPath(ResourceMgr::DataPath() + "lua");
+}
 
 void LuaManager::StartLooper() {
     LuaBeatDriver* driver = gameObject()->AddComponent<LuaBeatDriver>();
@@ -52,7 +56,8 @@ void LuaManager::Close() {
     loader.reset();
 }
 
-std::vector<LuaValue> LuaManager::CallFunction(const std::string& funcName, const std::vector<LuaValue>& args) {
+std::vector<LuaValue> LuaManager::CallFunction(const std::string& funcName,
+                                               const std::vector<LuaValue>& args) {
     if (!lua) return {};
     return lua->CallFunction(funcName, args);
 }
@@ -65,7 +70,9 @@ void LuaManager::DoFile(const std::string& filename) {
     if (lua) lua->DoFile(filename);
 }
 
-LuaValue LuaManager::Require(const std::string& filename) { return lua ? lua->Require(filename) : LuaValue(); }
+LuaValue LuaManager::Require(const std::string& filename) {
+    return lua ? lua->Require(filename) : LuaValue();
+}
 
 void LuaManager::StartMain() {
     if (!lua) return;

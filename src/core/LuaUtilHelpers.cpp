@@ -37,14 +37,20 @@ T ParseText(std::string_view text, const char* member, const char* what) {
     T v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec == std::errc::result_out_of_range)
-        throw std::overflow_error(std::string("LuaUtil.") + member + ": value out of range: " + std::string(text));
+        throw std::overflow_error(std::string("LuaUtil.") + member +
+                                  ": value out of range: " + std::string(text));
     if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-        throw std::invalid_argument(std::string("LuaUtil.") + member + ": not " + what + ": " + std::string(text));
+        throw std::invalid_argument(std::string("LuaUtil.") + member + ": not " + what + ": " +
+                                    std::string(text));
     return v;
 }
 
-int64_t ParseInteger(std::string_view text, const char* member) { return ParseText<int64_t>(text, member, "an integer"); }
-double ParseNumber(std::string_view text, const char* member) { return ParseText<double>(text, member, "a number"); }
+int64_t ParseInteger(std::string_view text, const char* member) {
+    return ParseText<int64_t>(text, member, "an integer");
+}
+double ParseNumber(std::string_view text, const char* member) {
+    return ParseText<double>(text, member, "a number");
+}
 
 // Numbers round to the nearest integer (halves to even); every kind is checked against [lo, hi].
 int64_t ToInteger(const LuaUtil::Convertible& value, int64_t lo, int64_t hi, const char* member) {

@@ -41,7 +41,6 @@ TimerMgr::CountDownAction ToCountDown(CountDownCallback cb) {
 
 }  // namespace
 
-
 void RegisterTimerPoolComponents() {
     ComponentRegistry::Register<TimerMgr>();
     ComponentRegistry::Register<PooledObject>();

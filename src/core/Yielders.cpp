@@ -21,6 +21,8 @@ std::shared_ptr<WaitForSeconds> Yielders::GetWaitForSeconds(float seconds) {
     return wait;
 }
 
-void Yielders::ClearWaitForSeconds() { _waitForSecondsYielders.clear(); }
+void Yielders::ClearWaitForSeconds() {
+    _waitForSecondsYielders.clear();
+}
 
 }  // namespace gh

@@ -25,11 +25,12 @@ private:
     static inline std::shared_ptr<WaitForEndOfFrame> _endOfFrame = std::make_shared<WaitForEndOfFrame>();
     static inline std::shared_ptr<WaitForFixedUpdate> _fixedUpdate = std::make_shared<WaitForFixedUpdate>();
     // Every key compares with every request (all keys share one bucket): a game uses few wait lengths.
-    static inline std::vector<std::pair<float, std::shared_ptr<WaitForSeconds>>> _waitForSecondsYielders = [] {
-        std::vector<std::pair<float, std::shared_ptr<WaitForSeconds>>> v;
-        v.reserve(100);
-        return v;
-    }();
+    static inline std::vector<std::pair<float, std::shared_ptr<WaitForSeconds>>> _waitForSecondsYielders =
+        [] {
+            std::vector<std::pair<float, std::shared_ptr<WaitForSeconds>>> v;
+            v.reserve(100);
+            return v;
+        }();
 };
 
 }  // namespace gh

@@ -7,7 +7,9 @@
 
 namespace gh {
 
-std::string IPv6SupportMidleware::GetIPv6(const std::string& mHost, const std::string&) { return mHost + "&&ipv4"; }
+std::string IPv6SupportMidleware::GetIPv6(const std::string& mHost, const std::string&) {
+    return mHost + "&&ipv4";
+}
 
 void IPv6SupportMidleware::getIPType(const std::string& serverIp, const std::string& serverPorts,
                                      std::string& newServerIp, AddressFamily& mIPType) {

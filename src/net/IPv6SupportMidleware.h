@@ -13,8 +13,8 @@ public:
 
     // `newServerIp` = `serverIp` and `mIPType` = IPv4, unless the IPv6 lookup answers "<address>&&ipv6".
     // A failure on the way is logged ("GetIPv6 error:...") and the values set first stand.
-    static void getIPType(const std::string& serverIp, const std::string& serverPorts, std::string& newServerIp,
-                          AddressFamily& mIPType);
+    static void getIPType(const std::string& serverIp, const std::string& serverPorts,
+                          std::string& newServerIp, AddressFamily& mIPType);
 
 private:
     // "<host>&&ipv4"

@@ -26,8 +26,7 @@ const std::array<uint8_t, 256> NetBufferCoder::kDefaultSendByteMap = {
     0xCA, 0x56, 0x98, 0xED, 0xC4, 0xE8, 0x27, 0xD9, 0xDB, 0x73, 0xB6, 0x47, 0xDF, 0xC9, 0xA9, 0xA2,
     0x52, 0xB0, 0x08, 0x09, 0xAD, 0x95, 0xB4, 0x00, 0xEE, 0x91, 0x31, 0x65, 0x6E, 0xC1, 0x82, 0x4F,
     0x54, 0xB7, 0x2C, 0x2F, 0xD7, 0x22, 0x66, 0x11, 0x71, 0xFB, 0x92, 0xE9, 0x96, 0x49, 0x0A, 0x80,
-    0x4E, 0x8A, 0x60, 0xB3, 0x7D, 0x34, 0x23, 0x9B, 0x06, 0xA7, 0x5E, 0x9C, 0x1E, 0x46, 0xD2, 0x19
-};
+    0x4E, 0x8A, 0x60, 0xB3, 0x7D, 0x34, 0x23, 0x9B, 0x06, 0xA7, 0x5E, 0x9C, 0x1E, 0x46, 0xD2, 0x19};
 
 namespace {
 
@@ -41,7 +40,8 @@ bool ReadNumber(const char* key, uint32_t fallback, uint32_t& out) {
     char* end = nullptr;
     unsigned long long v = std::strtoull(text.c_str(), &end, 0);
     if (errno || end == text.c_str() || *end || v > 0xFFFFFFFFull || text[0] == '-') {
-        Log::Error(std::string("NetBufferCoder: setting ") + key + " is not a 32-bit number; the built-in value is used");
+        Log::Error(std::string("NetBufferCoder: setting ") + key +
+                   " is not a 32-bit number; the built-in value is used");
         return false;
     }
     out = static_cast<uint32_t>(v);
@@ -72,8 +72,9 @@ bool ReadMap(std::array<uint8_t, 256>& map) {
         seen[read[i]] = true;
     }
     if (!ok) {
-        Log::Error("NetBufferCoder: setting netBufferCoder.sendByteMap is not a permutation of 256 bytes in hex; "
-                   "the built-in map is used");
+        Log::Error(
+            "NetBufferCoder: setting netBufferCoder.sendByteMap is not a permutation of 256 bytes in hex; "
+            "the built-in map is used");
         return false;
     }
     map = read;
@@ -81,8 +82,8 @@ bool ReadMap(std::array<uint8_t, 256>& map) {
 }
 
 uint32_t ReadWord(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
-           static_cast<uint32_t>(b[at + 3]) << 24;
+    return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
+           static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
 void WriteWord(std::vector<uint8_t>& b, size_t at, uint32_t w) {
@@ -96,7 +97,8 @@ void NetBufferCoder::Reload() {
     ReadNumber("netBufferCoder.seedMultiplier", kDefaultSeedMultiplier, g_dwSeedMultiplier);
     ReadNumber("netBufferCoder.seedAddend", kDefaultSeedAddend, g_dwSeedAddend);
     ReadMap(g_SendByteMap);
-    for (int i = 0; i < 256; ++i) g_RecvByteMap[g_SendByteMap[static_cast<size_t>(i)]] = static_cast<uint8_t>(i);
+    for (int i = 0; i < 256; ++i)
+        g_RecvByteMap[g_SendByteMap[static_cast<size_t>(i)]] = static_cast<uint8_t>(i);
     s_loaded = true;
 }
 
@@ -130,7 +132,8 @@ uint32_t C::NextKey(uint32_t word) {
     return g_dwPacketKey ^ ((hi << 16) | lo);
 }
 
-void C::SetHeadCmdInfo(std::vector<uint8_t>& data, uint8_t cbVersion, uint8_t cbCheckCode, uint16_t wPacketSize) {
+void C::SetHeadCmdInfo(std::vector<uint8_t>& data, uint8_t cbVersion, uint8_t cbCheckCode,
+                       uint16_t wPacketSize) {
     if (data.size() < static_cast<size_t>(CMD_INFO_SIZE)) data.resize(CMD_INFO_SIZE);
     data[0] = cbVersion;
     data[1] = cbCheckCode;
@@ -195,7 +198,8 @@ uint16_t C::CrevasseBuffer(std::vector<uint8_t>& data, uint16_t wDataSize) {
     for (size_t i = 4; i < data.size(); i += 4) {
         if (i + 4 > len) {
             // The sender dropped the scrambled fill of a zero-filled word: those bytes were the key's.
-            for (size_t j = 4 - fill; j < 4; ++j) data[i + j] = static_cast<uint8_t>(m_dwRecvXorKey >> (8 * j));
+            for (size_t j = 4 - fill; j < 4; ++j)
+                data[i + j] = static_cast<uint8_t>(m_dwRecvXorKey >> (8 * j));
         }
         uint32_t word = ReadWord(data, i);
         uint32_t next = NextKey(word);

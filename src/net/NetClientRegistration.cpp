@@ -52,27 +52,29 @@ void PublishPacketCenter(LuaState& lua) {
         .Static("RegistLuaReceiveFunc", &C::RegistLuaReceiveFunc)
         .Static("RegistLuaClass", [](const LuaValue&) {})
         // NetPacketCenter.RegisterRequest(cmdID, f) / UnRegisterRequest(cmdID, f): waiters of a command id.
-        .Static("RegisterRequest", [](int32_t id, C::PacketAction cb) { C::RegisterRequest(id, std::move(cb)); })
+        .Static("RegisterRequest",
+                [](int32_t id, C::PacketAction cb) { C::RegisterRequest(id, std::move(cb)); })
         .Static("UnRegisterRequest", [](int32_t id, C::PacketAction cb) { C::UnRegisterRequest(id, cb); })
         // NetPacketCenter.GetPacketRegister(cmdID): the waiters as one callback, or nil.
         .Static("GetPacketRegister", &C::GetPacketRegister)
         .Static("MessageDispatch",
                 [](PacketInfo* p) { C::MessageDispatch(&Require(p, "NetPacketCenter.MessageDispatch")); })
-        .Static("RemoveReflect", [](int32_t id, int32_t socketType) {
-            C::RemoveReflect(id, static_cast<enSocketType>(socketType));
-        })
+        .Static("RemoveReflect",
+                [](int32_t id, int32_t socketType) {
+                    C::RemoveReflect(id, static_cast<enSocketType>(socketType));
+                })
         // NetPacketCenter.GetPacketType(cmdID, subCmdID, socketType): the record type's name, or nil.
-        .Static("GetPacketType", [](int32_t id, int32_t sub, int32_t socketType) -> LuaValue {
-            auto t = C::GetPacketType(id, sub, static_cast<enSocketType>(socketType));
-            return t ? LuaValue(std::string(t->name())) : LuaValue();
-        })
+        .Static("GetPacketType",
+                [](int32_t id, int32_t sub, int32_t socketType) -> LuaValue {
+                    auto t = C::GetPacketType(id, sub, static_cast<enSocketType>(socketType));
+                    return t ? LuaValue(std::string(t->name())) : LuaValue();
+                })
         // NetPacketCenter.GetPacketID(packet, socketType) -> found, cmdID, subCmdID. Script values are
         // never registered records.
-        .Static("GetPacketID",
-                [](const LuaValue& packet, LuaOut<int32_t>&, LuaOut<int32_t>&, int32_t) {
-                    if (packet.IsNil()) throw std::invalid_argument("NetPacketCenter.GetPacketID: packet is nil");
-                    return false;
-                });
+        .Static("GetPacketID", [](const LuaValue& packet, LuaOut<int32_t>&, LuaOut<int32_t>&, int32_t) {
+            if (packet.IsNil()) throw std::invalid_argument("NetPacketCenter.GetPacketID: packet is nil");
+            return false;
+        });
 }
 
 void PublishUnit(LuaState& lua) {
@@ -94,9 +96,10 @@ void PublishUnit(LuaState& lua) {
         .Method("SetSocketErrorCallBack", &U::SetSocketErrorCallBack)
         .Method("SetCbOnReceiveProto", &U::SetCbOnReceiveProto)
         .Method("SetCbOnSendProto", &U::SetCbOnSendProto)
-        .Method("BeginConnect",
-                [](U& u, std::shared_ptr<IPInfo> entry, U::UnitAction cb) { u.BeginConnect(entry, std::move(cb)); })
-        .Method("SendPacket", [](U& u, PacketInfo* p) { u.SendPacket(Require(p, "WebClientUnit.SendPacket")); })
+        .Method("BeginConnect", [](U& u, std::shared_ptr<IPInfo> entry,
+                                   U::UnitAction cb) { u.BeginConnect(entry, std::move(cb)); })
+        .Method("SendPacket",
+                [](U& u, PacketInfo* p) { u.SendPacket(Require(p, "WebClientUnit.SendPacket")); })
         .Method("Close", &U::Close);
 }
 
@@ -114,7 +117,8 @@ void PublishGroup(LuaState& lua) {
         .Method("SetCbOnSocketError", &G::SetCbOnSocketError)
         .Method("BeginConnect", &G::BeginConnect)
         .Method("StartHeatBeat", &G::StartHeatBeat)
-        .Method("SendPacket", [](G& g, PacketInfo* p) { g.SendPacket(Require(p, "WebClientGroup.SendPacket")); })
+        .Method("SendPacket",
+                [](G& g, PacketInfo* p) { g.SendPacket(Require(p, "WebClientGroup.SendPacket")); })
         .Method("Update", &G::Update)
         .Method("CloseAll", &G::CloseAll);
 }
@@ -128,7 +132,8 @@ void PublishManager(LuaState& lua) {
         .Callback<M::DelegateSocketConnect>("DelegateSocketConnect")
         .Field("OnSocketHasError", &M::OnSocketHasError)
         .Field("OnSocketConnectResult", &M::OnSocketConnectResult)
-        .Method("ClearIpPool", [](M& m) { m.ClearIpPool(); }, [](M& m, int32_t type) { m.ClearIpPool(type); })
+        .Method(
+            "ClearIpPool", [](M& m) { m.ClearIpPool(); }, [](M& m, int32_t type) { m.ClearIpPool(type); })
         .Method("AddIpToPool", &M::AddIpToPool)
         .Method("ConnectSocket", &M::ConnectSocket)
         .Method("CloseSocket", &M::CloseSocket)

@@ -52,7 +52,9 @@ void NetPacketCenter::MessageDispatch(const PacketInfo* data) {
     }
 }
 
-void NetPacketCenter::RegistLuaReceiveFunc(PostReceiveBytes luaFunc) { m_postReceiveBytes = std::move(luaFunc); }
+void NetPacketCenter::RegistLuaReceiveFunc(PostReceiveBytes luaFunc) {
+    m_postReceiveBytes = std::move(luaFunc);
+}
 
 void NetPacketCenter::RemoveReflect(int32_t msgID, enSocketType socketType) {
     auto byId = m_CmdID2Type.find(socketType);
@@ -60,12 +62,14 @@ void NetPacketCenter::RemoveReflect(int32_t msgID, enSocketType socketType) {
     if (byId == m_CmdID2Type.end() || byType == m_CmdType2ID.end()) return;
     auto entry = byId->second.find(msgID);
     if (entry == byId->second.end())
-        throw std::out_of_range("NetPacketCenter.RemoveReflect: no record type for command id " + std::to_string(msgID));
+        throw std::out_of_range("NetPacketCenter.RemoveReflect: no record type for command id " +
+                                std::to_string(msgID));
     byType->second.erase(entry->second);
     byId->second.erase(entry);
 }
 
-std::optional<std::type_index> NetPacketCenter::GetPacketType(int32_t CmdId, int32_t, enSocketType socketType) {
+std::optional<std::type_index> NetPacketCenter::GetPacketType(int32_t CmdId, int32_t,
+                                                              enSocketType socketType) {
     auto byId = m_CmdID2Type.find(socketType);
     if (byId == m_CmdID2Type.end()) return std::nullopt;
     auto entry = byId->second.find(CmdId);

@@ -31,7 +31,8 @@ public:
     // the same function and self.
     using PacketAction = LuaCallback<void(const PacketInfo&), struct NetPacketActionTag>;
     // The script receive function: (command id, socket type, payload as a byte string).
-    using PostReceiveBytes = LuaCallback<void(int32_t cmdID, int32_t socketID, LuaBytes bytes), struct PostReceiveBytesTag>;
+    using PostReceiveBytes =
+        LuaCallback<void(int32_t cmdID, int32_t socketID, LuaBytes bytes), struct PostReceiveBytesTag>;
 
     // Published to the scripts; nothing in the host reads it.
     static constexpr int32_t CMD_MULT = 10000;
@@ -71,7 +72,8 @@ public:
     // std::out_of_range.
     static void RemoveReflect(int32_t msgID, enSocketType socketType);
     // The record type of `CmdId` under `socketType`; `SubCmdId` plays no part.
-    static std::optional<std::type_index> GetPacketType(int32_t CmdId, int32_t SubCmdId, enSocketType socketType);
+    static std::optional<std::type_index> GetPacketType(int32_t CmdId, int32_t SubCmdId,
+                                                        enSocketType socketType);
     // When the run-time type of `packet` is registered under `socketType`: its command id in `CmdID`,
     // true. `subCmdId` is never written. A null packet is std::invalid_argument.
     template <class T>

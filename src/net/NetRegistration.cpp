@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "bind/LuaArgs.h"
 #include "bind/LuaState.h"
 #include "engine/io/MemoryStream.h"
 #include "net/ByteBuffer.h"
-#include "bind/LuaArgs.h"
 
 namespace gh {
 
@@ -15,12 +15,18 @@ namespace {
 ByteBuffer::ObjectValue ToObjectValue(const LuaScalar& v) {
     using V = ByteBuffer::ObjectValue;
     switch (v.kind) {
-        case LuaScalar::Kind::Nil: return V::Nil();
-        case LuaScalar::Kind::Boolean: return V::Boolean(v.boolean);
-        case LuaScalar::Kind::Number: return V::Number(v.number);
-        case LuaScalar::Kind::Int64: return V::Int64(v.int64);
-        case LuaScalar::Kind::Text: return V::Text(v.text);
-        case LuaScalar::Kind::Other: break;
+        case LuaScalar::Kind::Nil:
+            return V::Nil();
+        case LuaScalar::Kind::Boolean:
+            return V::Boolean(v.boolean);
+        case LuaScalar::Kind::Number:
+            return V::Number(v.number);
+        case LuaScalar::Kind::Int64:
+            return V::Int64(v.int64);
+        case LuaScalar::Kind::Text:
+            return V::Text(v.text);
+        case LuaScalar::Kind::Other:
+            break;
     }
     return V::Other(v.text);
 }

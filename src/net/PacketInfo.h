@@ -17,7 +17,8 @@ public:
     int32_t SocketType = 0;
 
     PacketInfo() = default;
-    PacketInfo(int32_t _cmdID, int64_t _timestamp, std::shared_ptr<std::vector<uint8_t>> _packet, int32_t _socket);
+    PacketInfo(int32_t _cmdID, int64_t _timestamp, std::shared_ptr<std::vector<uint8_t>> _packet,
+               int32_t _socket);
     virtual ~PacketInfo() = default;
     PacketInfo(const PacketInfo&) = default;
     PacketInfo& operator=(const PacketInfo&) = default;

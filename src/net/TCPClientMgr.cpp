@@ -42,7 +42,9 @@ void TCPClientMgr::AddIpToPool(int32_t socketType, const std::string& ip, const 
     NewScoketGroup(socketType)->AddIPToPool(ip, port);
 }
 
-void TCPClientMgr::ClearIpPool(int32_t socketType) { NewScoketGroup(socketType)->ClearIpPool(); }
+void TCPClientMgr::ClearIpPool(int32_t socketType) {
+    NewScoketGroup(socketType)->ClearIpPool();
+}
 
 void TCPClientMgr::ClearIpPool() {
     for (auto& [type, group] : m_clients)
@@ -57,7 +59,8 @@ void TCPClientMgr::ConnectSocket(int32_t socketType, int32_t wNum) {
 }
 
 void TCPClientMgr::OnSocketConnect(const std::shared_ptr<WebClientGroup>& socket) {
-    Log::Info("Socket " + std::to_string(socket->socketType()) + " connect:" + (socket->isConnect() ? "True" : "False"));
+    Log::Info("Socket " + std::to_string(socket->socketType()) +
+              " connect:" + (socket->isConnect() ? "True" : "False"));
     if (OnSocketConnectResult) {
         DelegateSocketConnect cb = OnSocketConnectResult;
         cb(socket);
@@ -85,14 +88,16 @@ void TCPClientMgr::SendPacket(int32_t cmdID, std::shared_ptr<std::vector<uint8_t
     SendPacket(PacketInfo(cmdID, 0, std::move(packet), SocketType), SocketType, protoIDs);
 }
 
-void TCPClientMgr::SendPacket(const PacketInfo& packet, int32_t SocketType, const std::vector<int32_t>& protos) {
+void TCPClientMgr::SendPacket(const PacketInfo& packet, int32_t SocketType,
+                              const std::vector<int32_t>& protos) {
     const bool expectsReplies = !protos.empty();
     auto it = m_clients.find(SocketType);
     if (it == m_clients.end() || !it->second) return;
     std::shared_ptr<WebClientGroup> group = it->second;
     if (group->isConnect()) {
         // An overlay that cannot open fails the send: the message is not sent.
-        if (expectsReplies) UINetLoading::StartLoading(10, std::make_shared<const std::vector<int32_t>>(protos));
+        if (expectsReplies)
+            UINetLoading::StartLoading(10, std::make_shared<const std::vector<int32_t>>(protos));
         group->SendPacket(packet);
         return;
     }

@@ -22,8 +22,10 @@ namespace gh {
 // frame (Update: the only clock of the network client) and shuts it down when the application quits.
 class TCPClientMgr : public Singletion<TCPClientMgr> {
 public:
-    using DelegateSocketError = LuaCallback<void(std::shared_ptr<WebClientGroup> group), struct TCPSocketErrorTag>;
-    using DelegateSocketConnect = LuaCallback<void(std::shared_ptr<WebClientGroup> group), struct TCPSocketConnectTag>;
+    using DelegateSocketError =
+        LuaCallback<void(std::shared_ptr<WebClientGroup> group), struct TCPSocketErrorTag>;
+    using DelegateSocketConnect =
+        LuaCallback<void(std::shared_ptr<WebClientGroup> group), struct TCPSocketConnectTag>;
 
     // The scripts' callbacks.
     DelegateSocketError OnSocketHasError;

@@ -60,12 +60,15 @@ void WebClientGroup::AddIPToPool(const std::string& ip, const std::string& port)
     m_IPPool.push_back(std::make_shared<IPInfo>(static_cast<int32_t>(m_IPPool.size()), ip, port));
 }
 
-void WebClientGroup::ClearIpPool() { m_IPPool.clear(); }
+void WebClientGroup::ClearIpPool() {
+    m_IPPool.clear();
+}
 
 std::shared_ptr<WebClientGroup> WebClientGroup::Clone(int32_t socketType) const {
     auto copy = std::make_shared<WebClientGroup>(socketType);
     for (const auto& e : m_IPPool)
-        copy->m_IPPool.push_back(std::make_shared<IPInfo>(static_cast<int32_t>(copy->m_IPPool.size()), e->ip, e->port));
+        copy->m_IPPool.push_back(
+            std::make_shared<IPInfo>(static_cast<int32_t>(copy->m_IPPool.size()), e->ip, e->port));
     return copy;
 }
 
@@ -94,14 +97,16 @@ void WebClientGroup::CheckConnectCount() {
             break;
         }
         auto unit = std::make_shared<WebClientUnit>(m_socketType);
-        unit->SetSocketErrorCallBack(WebClientUnit::UnitAction(
-            std::function<void(std::shared_ptr<WebClientUnit>)>([this](std::shared_ptr<WebClientUnit> u) { OnSocketError(u); })));
+        unit->SetSocketErrorCallBack(
+            WebClientUnit::UnitAction(std::function<void(std::shared_ptr<WebClientUnit>)>(
+                [this](std::shared_ptr<WebClientUnit> u) { OnSocketError(u); })));
         unit->SetCbOnReceiveProto(WebClientUnit::PacketAction(
             std::function<void(const PacketInfo&)>([this](const PacketInfo& p) { _OnReceivePacket(p); })));
         m_socketConnecting.push_back(unit);
         std::shared_ptr<IPInfo> entry = m_IPPool[static_cast<size_t>(index)];
-        unit->BeginConnect(entry, WebClientUnit::UnitAction(std::function<void(std::shared_ptr<WebClientUnit>)>(
-                                      [this](std::shared_ptr<WebClientUnit> u) { OnSocketConnectResult(u); })));
+        unit->BeginConnect(entry,
+                           WebClientUnit::UnitAction(std::function<void(std::shared_ptr<WebClientUnit>)>(
+                               [this](std::shared_ptr<WebClientUnit> u) { OnSocketConnectResult(u); })));
     }
     if (!m_checkConnectTimeOut && m_socketConnected.empty()) {
         m_checkConnectTimeOut = true;
@@ -181,7 +186,9 @@ void WebClientGroup::OnSocketError(const UnitPtr& unit) {
     cb(self);
 }
 
-void WebClientGroup::_OnReceivePacket(const PacketInfo& packet) { NetPacketCenter::MessageDispatch(packet); }
+void WebClientGroup::_OnReceivePacket(const PacketInfo& packet) {
+    NetPacketCenter::MessageDispatch(packet);
+}
 
 void WebClientGroup::SendPacket(const PacketInfo& packet) {
     if (!isConnect()) return;

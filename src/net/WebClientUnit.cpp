@@ -32,7 +32,9 @@ std::shared_ptr<WebClientUnit> WebClientUnit::Self() {
     return std::shared_ptr<WebClientUnit>(std::shared_ptr<void>(), this);
 }
 
-bool WebClientUnit::isConnect() const { return m_socket && m_socket->IsOpen(); }
+bool WebClientUnit::isConnect() const {
+    return m_socket && m_socket->IsOpen();
+}
 
 void WebClientUnit::BeginConnect(const std::shared_ptr<IPInfo>& ipInfo, UnitAction callback) {
     if (!ipInfo) throw std::invalid_argument("WebClientUnit.BeginConnect: the pool entry is null");
@@ -92,7 +94,8 @@ void WebClientUnit::Subscribe(WebSocket& ws) {
         with([&](WebClientUnit& u) { u.OnBinaryReceived(s, frame); });
     };
     ws.OnClosed = [with, weak, raw](WebSocket& s, uint16_t code, const std::string& text) {
-        if (!raw && weak.expired()) return Log::Info("WebSocket Closed! code" + std::to_string(code) + ", " + text);
+        if (!raw && weak.expired())
+            return Log::Info("WebSocket Closed! code" + std::to_string(code) + ", " + text);
         with([&](WebClientUnit& u) { u.OnClosed(s, code, text); });
     };
     ws.OnError = [with](WebSocket& s, const std::string* error) {
@@ -121,8 +124,9 @@ void WebClientUnit::OnBinaryReceived(WebSocket& ws, const std::vector<uint8_t>& 
                      " bytes (shorter than a command id)");
         return;
     }
-    int32_t cmd = static_cast<int32_t>(static_cast<uint32_t>(frame[0]) | static_cast<uint32_t>(frame[1]) << 8 |
-                                       static_cast<uint32_t>(frame[2]) << 16 | static_cast<uint32_t>(frame[3]) << 24);
+    int32_t cmd =
+        static_cast<int32_t>(static_cast<uint32_t>(frame[0]) | static_cast<uint32_t>(frame[1]) << 8 |
+                             static_cast<uint32_t>(frame[2]) << 16 | static_cast<uint32_t>(frame[3]) << 24);
     auto payload = std::make_shared<std::vector<uint8_t>>(frame.begin() + 4, frame.end());
     if (m_cbOnReceivePacket) {
         PacketAction cb = m_cbOnReceivePacket;
@@ -147,7 +151,8 @@ void WebClientUnit::OnClosed(WebSocket& ws, uint16_t code, const std::string& te
 void WebClientUnit::OnError(WebSocket& ws, const std::string* error) {
     std::string status;
     if (ws.HasResponse())
-        status = "Status Code from Server: " + std::to_string(ws.StatusCode()) + " and Message: " + ws.StatusMessage();
+        status = "Status Code from Server: " + std::to_string(ws.StatusCode()) +
+                 " and Message: " + ws.StatusMessage();
     Log::Info("WebSocket onError: " + (error ? *error : "Unknown: " + status));
     if (&ws != m_socket.get()) return;
     auto self = Self();

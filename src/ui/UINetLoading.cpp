@@ -12,10 +12,11 @@ namespace gh {
 const NetPacketCenter::PacketAction& UINetLoading::Waiter() {
     if (!m_waiter) {
         Ref<UINetLoading> self(this);
-        m_waiter = NetPacketCenter::PacketAction(std::function<void(const PacketInfo&)>([self](const PacketInfo& msg) {
-            // A waiter of an overlay that is gone does nothing.
-            if (UINetLoading* v = self.Get()) v->OnServerProto(msg);
-        }));
+        m_waiter = NetPacketCenter::PacketAction(
+            std::function<void(const PacketInfo&)>([self](const PacketInfo& msg) {
+                // A waiter of an overlay that is gone does nothing.
+                if (UINetLoading* v = self.Get()) v->OnServerProto(msg);
+            }));
     }
     return m_waiter;
 }
@@ -27,7 +28,9 @@ void UINetLoading::StartLoading(float timeout, std::shared_ptr<const std::vector
     } else {
         UIViewBehaviour* opened = WindowMgr::Instance()->CreateUIByName("UINetLoading", true);
         view = opened ? opened->As<UINetLoading>() : nullptr;
-        if (!view) throw std::runtime_error("UINetLoading.StartLoading: the view UINetLoading is not a UINetLoading");
+        if (!view)
+            throw std::runtime_error(
+                "UINetLoading.StartLoading: the view UINetLoading is not a UINetLoading");
         m_loadingNow = view;
     }
     if (protos)
@@ -41,15 +44,21 @@ void UINetLoading::StartLoading(const std::vector<int32_t>& protos) {
     StartLoading(0, std::make_shared<const std::vector<int32_t>>(protos));
 }
 
-void UINetLoading::StartLoading(float timeout) { StartLoading(timeout, nullptr); }
+void UINetLoading::StartLoading(float timeout) {
+    StartLoading(timeout, nullptr);
+}
 
-void UINetLoading::StartLoading() { StartLoading(0, std::make_shared<const std::vector<int32_t>>(1, 0)); }
+void UINetLoading::StartLoading() {
+    StartLoading(0, std::make_shared<const std::vector<int32_t>>(1, 0));
+}
 
 void UINetLoading::EndLoading() {
     if (UINetLoading* view = m_loadingNow.Get()) view->_EndLoading();
 }
 
-void UINetLoading::OnServerProto(const PacketInfo&) { _EndLoading(); }
+void UINetLoading::OnServerProto(const PacketInfo&) {
+    _EndLoading();
+}
 
 void UINetLoading::_EndLoading() {
     if (m_ended || !Object::IsLive(gameObject())) return;

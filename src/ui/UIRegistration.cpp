@@ -232,7 +232,8 @@ void PublishNetLoading(LuaState& lua) {
                 if (protos.values.empty())
                     UINetLoading::StartLoading(timeout);
                 else
-                    UINetLoading::StartLoading(timeout, std::make_shared<const std::vector<int32_t>>(protos.values));
+                    UINetLoading::StartLoading(timeout,
+                                               std::make_shared<const std::vector<int32_t>>(protos.values));
             })
         .Static("EndLoading", &UINetLoading::EndLoading);
 }

@@ -82,10 +82,17 @@ std::string UICheckUpdate::ZipUrl(const std::string& base, const std::string& pa
     std::string url = base + kFilesFolder;
     for (char c : stem) {
         switch (c) {
-            case '%': url += "%25"; break;
-            case '?': url += "%3F"; break;
-            case '#': url += "%23"; break;
-            default: url += c;
+            case '%':
+                url += "%25";
+                break;
+            case '?':
+                url += "%3F";
+                break;
+            case '#':
+                url += "%23";
+                break;
+            default:
+                url += c;
         }
     }
     return url + ".zip";
@@ -134,8 +141,8 @@ void UICheckUpdate::LoadLocalMd5Info() {
         int32_t listVersion = 0;
         current = m_md5Files->IsLocalListCurrent(text, &listVersion);
         if (text && !text->empty())
-            Log::Info("DownFile_Ver:" + std::to_string(listVersion) + " APP_Ver:" +
-                      std::to_string(m_md5Files->m_clientVer));
+            Log::Info("DownFile_Ver:" + std::to_string(listVersion) +
+                      " APP_Ver:" + std::to_string(m_md5Files->m_clientVer));
     } catch (const FormatError& e) {
         Log::Error("UICheckUpdate: the local md5 list's version cannot be read: " + std::string(e.what()));
         return;
@@ -181,7 +188,8 @@ Routine UICheckUpdate::_UnzipLocalClientRes() {
                 // Part of the content is missing: a list from the damaged zip must not vouch for
                 // it, so nothing counts as present and the next start unpacks again.
                 GameUtils::FileDelete(m_md5Files->m_md5InfoDir);
-            } else if (std::optional<std::string> list = m_md5Files->ReadLocalMd5Txt(); list && !list->empty()) {
+            } else if (std::optional<std::string> list = m_md5Files->ReadLocalMd5Txt();
+                       list && !list->empty()) {
                 m_md5Files->SetLocalMd5Info(Md5FileList::SplitLines(*list));
             }
         } catch (const IoError& e) {
@@ -250,8 +258,8 @@ void UICheckUpdate::OnDownLoadServerMD5File(HttpRequest& request, HttpResponse* 
         return;
     }
     if (const std::optional<HttpError>& e = request.exception()) {
-        ShowDownloadError(e->IsSocketError() ? StatusError(e->message, e->socketError) : "下载错误:" + e->message,
-                          true);
+        ShowDownloadError(
+            e->IsSocketError() ? StatusError(e->message, e->socketError) : "下载错误:" + e->message, true);
         return;
     }
     ShowDownloadError("下载错误:" + TimeoutText(request), true);
@@ -265,11 +273,12 @@ void UICheckUpdate::CheckFilesNeedUpdate(std::string serverText) {
     }
     Ref<UICheckUpdate> self(this);
     try {
-        UIMessageBox::Show("当前有" + std::to_string(count) + "个文件需要更新,点击确定开始更新\n(取消将退出游戏)",
-                           UIMessageBox::OnBtnClick([self] {
-                               if (UICheckUpdate* view = self.Get()) view->CheckDownOneFile();
-                           }),
-                           UIMessageBox::OnBtnClick([] { Application::Quit(); }));
+        UIMessageBox::Show(
+            "当前有" + std::to_string(count) + "个文件需要更新,点击确定开始更新\n(取消将退出游戏)",
+            UIMessageBox::OnBtnClick([self] {
+                if (UICheckUpdate* view = self.Get()) view->CheckDownOneFile();
+            }),
+            UIMessageBox::OnBtnClick([] { Application::Quit(); }));
     } catch (const std::exception& e) {
         Log::Error("UICheckUpdate: cannot ask before updating: " + std::string(e.what()));
     }
@@ -301,7 +310,8 @@ void UICheckUpdate::DownLoadOneFile() {
         if (!FileUtil::WriteAll(m_tmpFileDir, "")) throw IoError("cannot create " + m_tmpFileDir);
         request = HttpRequest::Create(ZipUrl(m_updateUrl, m_fileDownloading), HttpMethod::Get,
                                       [self](HttpRequest& r, HttpResponse* response) {
-                                          if (UICheckUpdate* view = self.Get()) view->OnDownLoadFileData(r, response);
+                                          if (UICheckUpdate* view = self.Get())
+                                              view->OnDownLoadFileData(r, response);
                                       });
     } catch (const std::exception& e) {
         ShowDownloadError("下载错误:" + std::string(e.what()), false);
@@ -347,7 +357,8 @@ void UICheckUpdate::OnDownLoadFileData(HttpRequest& request, HttpResponse* respo
     }
     if (const std::optional<HttpError>& e = request.exception()) {
         ShowDownloadError(
-            e->IsSocketError() ? e->message + "(Code:" + std::to_string(e->socketError) + ")" : e->message, false);
+            e->IsSocketError() ? e->message + "(Code:" + std::to_string(e->socketError) + ")" : e->message,
+            false);
         return;
     }
     ShowDownloadError("下载错误:" + TimeoutText(request), false);

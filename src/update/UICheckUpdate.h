@@ -53,7 +53,8 @@ public:
 
     template <class B>
     static void Reflect(B& t) {
-        t.Field("Text_Info", &UICheckUpdate::Text_Info).Field("Slider_Progress", &UICheckUpdate::Slider_Progress);
+        t.Field("Text_Info", &UICheckUpdate::Text_Info)
+            .Field("Slider_Progress", &UICheckUpdate::Slider_Progress);
     }
 
     // The server address of a listed path: base + "StreamingAssets/" + the path with the extension of

@@ -13,8 +13,8 @@ namespace {
 
 TEST(HostAppArgs, ParsesTheCommandLine) {
     std::string error;
-    auto o = HostApp::ParseArgs({"--app", "demo", "--data", "d", "--frames", "5", "--dt", "0.1", "--events", "e.json",
-                                 "--log", "l.txt", "--screen", "2340x1080"},
+    auto o = HostApp::ParseArgs({"--app", "demo", "--data", "d", "--frames", "5", "--dt", "0.1", "--events",
+                                 "e.json", "--log", "l.txt", "--screen", "2340x1080"},
                                 &error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->app, "demo");

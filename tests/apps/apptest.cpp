@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     }
 
     std::string cmd = Quote(gamehost) + " --app " + Quote(app.string()) + " --data " + Quote(data.string());
-    if (expect.contains("events")) cmd += " --events " + Quote((app / expect["events"].get<std::string>()).string());
+    if (expect.contains("events"))
+        cmd += " --events " + Quote((app / expect["events"].get<std::string>()).string());
     for (auto& a : expect.value("args", json::array())) cmd += " " + Quote(a.get<std::string>());
     cmd += " 2>&1";
 
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
 
     std::string dataText = fs::absolute(data).lexically_normal().string();
     auto expand = [&](std::string s) {
-        for (size_t at = s.find("${DATA}"); at != std::string::npos; at = s.find("${DATA}", at + dataText.size()))
+        for (size_t at = s.find("${DATA}"); at != std::string::npos;
+             at = s.find("${DATA}", at + dataText.size()))
             s.replace(at, 7, dataText);
         return s;
     };
@@ -93,7 +95,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> failures;
     int wantStatus = expect.value("status", 0);
     if (status != wantStatus)
-        failures.push_back("exit status " + std::to_string(status) + ", expected " + std::to_string(wantStatus));
+        failures.push_back("exit status " + std::to_string(status) + ", expected " +
+                           std::to_string(wantStatus));
 
     size_t at = 0;
     for (auto& l : expect.value("lines", json::array())) {
@@ -122,7 +125,8 @@ int main(int argc, char** argv) {
         int got = 0;
         for (auto& line : lines) got += line == want;
         if (got != n.get<int>())
-            failures.push_back("\"" + want + "\" seen " + std::to_string(got) + " times, expected " + n.dump());
+            failures.push_back("\"" + want + "\" seen " + std::to_string(got) + " times, expected " +
+                               n.dump());
     }
 
     if (failures.empty()) return 0;

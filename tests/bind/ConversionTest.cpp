@@ -24,19 +24,45 @@ protected:
         lua->Class<Probe>("Probe")
             .Constructor([] { return std::make_shared<Probe>(); })
             .Method("HostText", [](Probe&) { return std::string("ab\0cd", 5); })
-            .Method("HostBytes", [](Probe&) { return std::string("ab\0cd", 5); }).Bytes()
-            .Method("TakeText", [](Probe& p, const std::string& s) { p.text = s; return s.size(); })
-            .Method("TakeBytes", [](Probe& p, const std::string& s) { p.text = s; return s.size(); }).Bytes()
+            .Method("HostBytes", [](Probe&) { return std::string("ab\0cd", 5); })
+            .Bytes()
+            .Method("TakeText",
+                    [](Probe& p, const std::string& s) {
+                        p.text = s;
+                        return s.size();
+                    })
+            .Method("TakeBytes",
+                    [](Probe& p, const std::string& s) {
+                        p.text = s;
+                        return s.size();
+                    })
+            .Bytes()
             .Method("TakeLuaBytes", [](Probe&, const LuaBytes& b) { return b.data.size(); })
-            .Method("Int", [](Probe& p, int32_t v) { p.i32 = v; return v; })
-            .Method("Byte", [](Probe& p, uint8_t v) { p.u8 = v; return static_cast<int>(v); })
-            .Method("Long", [](Probe& p, int64_t v) { p.i64 = v; return v; })
-            .Method("Numbers", [](Probe&) { return std::vector<int>{10, 20, 30}; })
-            .Method("SumArray", [](Probe&, const std::vector<int>& v) {
-                int s = 0;
-                for (int x : v) s += x;
-                return s;
-            })
+            .Method("Int",
+                    [](Probe& p, int32_t v) {
+                        p.i32 = v;
+                        return v;
+                    })
+            .Method("Byte",
+                    [](Probe& p, uint8_t v) {
+                        p.u8 = v;
+                        return static_cast<int>(v);
+                    })
+            .Method("Long",
+                    [](Probe& p, int64_t v) {
+                        p.i64 = v;
+                        return v;
+                    })
+            .Method("Numbers",
+                    [](Probe&) {
+                        return std::vector<int>{10, 20, 30};
+                    })
+            .Method("SumArray",
+                    [](Probe&, const std::vector<int>& v) {
+                        int s = 0;
+                        for (int x : v) s += x;
+                        return s;
+                    })
             .Method("Point", [](Probe&, Vector3 v) { return v.x + v.y + v.z; });
         Run("p = Probe.New()");
         probe = lua->GetGlobal("p").AsShared<Probe>();
@@ -46,7 +72,9 @@ protected:
 };
 
 TEST_F(ConversionTest, TextsStopAtTheirFirstNulUnlessPassedAsBytes) {
-    auto r = Run("return #p:HostText(), #p:HostBytes(), p:TakeText('ab\\0cd'), p:TakeBytes('ab\\0cd'), p:TakeLuaBytes('ab\\0cd')");
+    auto r =
+        Run("return #p:HostText(), #p:HostBytes(), p:TakeText('ab\\0cd'), p:TakeBytes('ab\\0cd'), "
+            "p:TakeLuaBytes('ab\\0cd')");
     ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(r[0].AsNumber(), 2);
     EXPECT_EQ(r[1].AsNumber(), 5);
@@ -162,8 +190,13 @@ TEST_F(ConversionTest, DynamicValuesRoundTrip) {
     LuaPtr<LuaFunction> echo;
     Run("function echo(...) return ... end");
     echo = lua->GetFunction("echo");
-    std::vector<LuaValue> in = {LuaValue(true), LuaValue(2.5), LuaValue("text"), LuaValue(LuaBytes(std::string("a\0b", 3))),
-                                LuaValue::Int64(1LL << 60), LuaValue(), LuaValue::Copy(Vector2(1, 2))};
+    std::vector<LuaValue> in = {LuaValue(true),
+                                LuaValue(2.5),
+                                LuaValue("text"),
+                                LuaValue(LuaBytes(std::string("a\0b", 3))),
+                                LuaValue::Int64(1LL << 60),
+                                LuaValue(),
+                                LuaValue::Copy(Vector2(1, 2))};
     auto out = echo->CallValues(in);
     ASSERT_EQ(out.size(), in.size());
     for (size_t i = 0; i + 1 < in.size(); ++i) EXPECT_TRUE(out[i] == in[i]) << i;

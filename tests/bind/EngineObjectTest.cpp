@@ -90,7 +90,9 @@ TEST_F(EngineObjectTest, DestroyedObjectsArriveAsNil) {
     EXPECT_EQ(r[3].AsString(), "null");
     EXPECT_FALSE(r[4].AsBool());  // Lua 5.1 never asks __eq about nil: hence IsAlive
     lua->Start();
-    auto alive = Run("return IsAlive(held), IsNull(held), IsAlive(heldMarker), IsAlive(SceneObject.New('x')), IsAlive(nil)");
+    auto alive =
+        Run("return IsAlive(held), IsNull(held), IsAlive(heldMarker), IsAlive(SceneObject.New('x')), "
+            "IsAlive(nil)");
     ASSERT_EQ(alive.size(), 5u);
     EXPECT_FALSE(alive[0].AsBool());
     EXPECT_TRUE(alive[1].AsBool());
@@ -99,8 +101,9 @@ TEST_F(EngineObjectTest, DestroyedObjectsArriveAsNil) {
     EXPECT_FALSE(alive[4].AsBool());
     // The engine has freed the memory by now; the userdata only hold weak handles.
     Frames(1);
-    for (const char* access : {"return held.name", "held:SetActive(false)", "held.name = 'x'", "heldMarker:Hit()",
-                               "return heldMarker.hits", "return held.transform.position"}) {
+    for (const char* access :
+         {"return held.name", "held:SetActive(false)", "held.name = 'x'", "heldMarker:Hit()",
+          "return heldMarker.hits", "return held.transform.position"}) {
         std::string e = Fails(access);
         EXPECT_NE(e.find("destroyed"), std::string::npos) << access << " -> " << e;
     }
@@ -109,7 +112,7 @@ TEST_F(EngineObjectTest, DestroyedObjectsArriveAsNil) {
 }
 
 TEST_F(EngineObjectTest, DeferredDestroyTakesEffectAtTheEndOfTheFrame) {
-    Run("held = Hero(); SceneObject.Destroy(held)");  // statics of Object are inherited
+    Run("held = Hero(); SceneObject.Destroy(held)");           // statics of Object are inherited
     EXPECT_EQ(Run("return held.name")[0].AsString(), "Hero");  // still alive in this frame
     Frames(1);
     EXPECT_NE(Fails("return held.name").find("destroyed"), std::string::npos);
@@ -141,7 +144,9 @@ TEST_F(EngineObjectTest, SceneObjectAndTransformMembers) {
 TEST_F(EngineObjectTest, StaticEngineClasses) {
     Time::SetTimeScale(0.5f);
     Frames(2, 0.1);
-    auto r = Run("return Time.deltaTime, Time.unscaledDeltaTime, Time.frameCount, Screen.width > 0, Application.version");
+    auto r =
+        Run("return Time.deltaTime, Time.unscaledDeltaTime, Time.frameCount, Screen.width > 0, "
+            "Application.version");
     ASSERT_EQ(r.size(), 5u);
     EXPECT_FLOAT_EQ(static_cast<float>(r[0].AsNumber()), 0.05f);
     EXPECT_FLOAT_EQ(static_cast<float>(r[1].AsNumber()), 0.1f);

@@ -51,26 +51,33 @@ protected:
             .Callback<CbB>("CbB")
             .Method("M", &Widget::Named, &Widget::Plain)
             // (int) before (string), and the other way round.
-            .Method("IntFirst", [](Widget&, int) { return std::string("int"); },
-                    [](Widget&, const std::string&) { return std::string("string"); })
-            .Method("StringFirst", [](Widget&, const std::string&) { return std::string("string"); },
-                    [](Widget&, int) { return std::string("int"); })
+            .Method(
+                "IntFirst", [](Widget&, int) { return std::string("int"); },
+                [](Widget&, const std::string&) { return std::string("string"); })
+            .Method(
+                "StringFirst", [](Widget&, const std::string&) { return std::string("string"); },
+                [](Widget&, int) { return std::string("int"); })
             // Exact callback types: each form takes its own type only.
-            .Method("Pick", [](Widget&, const CbA&) { return std::string("A"); },
-                    [](Widget&, const CbB&) { return std::string("B"); })
-            .Method("Defaults", WithDefaults([](Widget&, int a, int b, const std::string& c) {
-                        return std::to_string(a) + "," + std::to_string(b) + "," + c;
-                    }, 20, std::string("z")))
-            .Method("Sum", [](Widget&, int first, const LuaVarArgs<int>& rest) {
-                int s = first;
-                for (int v : rest) s += v;
-                return s;
-            })
-            .Method("Split", [](Widget&, int v, LuaOut<int>& half, LuaOut<std::string>& text) {
-                half = v / 2;
-                text = std::to_string(v);
-                return v % 2 == 0;
-            })
+            .Method(
+                "Pick", [](Widget&, const CbA&) { return std::string("A"); },
+                [](Widget&, const CbB&) { return std::string("B"); })
+            .Method("Defaults", WithDefaults(
+                                    [](Widget&, int a, int b, const std::string& c) {
+                                        return std::to_string(a) + "," + std::to_string(b) + "," + c;
+                                    },
+                                    20, std::string("z")))
+            .Method("Sum",
+                    [](Widget&, int first, const LuaVarArgs<int>& rest) {
+                        int s = first;
+                        for (int v : rest) s += v;
+                        return s;
+                    })
+            .Method("Split",
+                    [](Widget&, int v, LuaOut<int>& half, LuaOut<std::string>& text) {
+                        half = v / 2;
+                        text = std::to_string(v);
+                        return v % 2 == 0;
+                    })
             .Method("Throws", [](Widget&) -> int { throw std::runtime_error("host failure"); })
             .Field("label", &Widget::label)
             .Field("onChange", &Widget::onChange)
@@ -78,13 +85,16 @@ protected:
             .Property("scale", &Widget::GetScale, &Widget::SetScale)
             .Property("double", [](const Widget& w) { return w.scale * 2; })
             .Static("Twice", [](int v) { return v * 2; })
-            .StaticProperty("counter", [this] { return counter; }, [this](int v) { counter = v; })
+            .StaticProperty(
+                "counter", [this] { return counter; }, [this](int v) { counter = v; })
             .Constant("Max", 64);
-        lua->Class<Base>("Base").Constructor([] { return std::make_shared<Base>(); })
+        lua->Class<Base>("Base")
+            .Constructor([] { return std::make_shared<Base>(); })
             .Field("baseValue", &Base::baseValue)
             .Method("BaseMethod", &Base::BaseMethod)
             .Static("Kind", [] { return std::string("base"); });
-        lua->Class<Derived>("Derived").Base<Base>()
+        lua->Class<Derived>("Derived")
+            .Base<Base>()
             .Constructor([] { return std::make_shared<Derived>(); })
             .Field("own", &Derived::own);
         lua->Enum("Mode").Value("Off", 0).Value("On", 1).Value("Big", 1LL << 40);
@@ -112,9 +122,9 @@ TEST_F(WidgetTest, BothFormsOfAMethodAreReachable) {
 
 TEST_F(WidgetTest, NoFittingFormIsAScriptError) {
     const char* cases[] = {
-        "w:M(1)",                       // no form takes one argument
+        "w:M(1)",                          // no form takes one argument
         "w:M('x', 'y', Test.CbA(print))",  // a text where a number goes
-        "w:M(1, Test.CbB(print))",        // a callback of another type
+        "w:M(1, Test.CbB(print))",         // a callback of another type
         "w:M(1, 2, 3, 4, 5)",
     };
     for (const char* c : cases) {
@@ -124,7 +134,8 @@ TEST_F(WidgetTest, NoFittingFormIsAScriptError) {
 }
 
 TEST_F(WidgetTest, FirstFittingFormOfACountIsTaken) {
-    auto r = Run("return w:IntFirst(5), w:IntFirst('5'), w:StringFirst(5), w:StringFirst('x'), w:StringFirst(nil)");
+    auto r = Run(
+        "return w:IntFirst(5), w:IntFirst('5'), w:StringFirst(5), w:StringFirst('x'), w:StringFirst(nil)");
     ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(r[0].AsString(), "int");
     EXPECT_EQ(r[1].AsString(), "string");  // texts do not fit integers
@@ -140,7 +151,8 @@ TEST_F(WidgetTest, CallbackArgumentsMatchTheirExactType) {
     EXPECT_EQ(r[1].AsString(), "A");
     EXPECT_EQ(r[2].AsString(), "A");
     // Two forms of one count: a plain function is not wrapped.
-    EXPECT_NE(Fails("w:Pick(function() end)").find("invalid arguments to method: Test.Pick"), std::string::npos);
+    EXPECT_NE(Fails("w:Pick(function() end)").find("invalid arguments to method: Test.Pick"),
+              std::string::npos);
     EXPECT_NE(Fails("Test.CbA(42)").find("Test.CbA expects a function"), std::string::npos);
 }
 
@@ -277,7 +289,9 @@ TEST_F(BindTest, LuaOwnsCopiesAndSharesSharedObjects) {
 }
 
 TEST_F(BindTest, PlainGlobalFunctions) {
-    lua->Function("Add", [](int a, int b) { return a + b; }, [](const std::string& a, const std::string& b) { return a + b; });
+    lua->Function(
+        "Add", [](int a, int b) { return a + b; },
+        [](const std::string& a, const std::string& b) { return a + b; });
     auto r = Run("return Add(1, 2), Add('a', 'b')");
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].AsNumber(), 3);

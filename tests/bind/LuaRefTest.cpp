@@ -15,7 +15,10 @@ class LuaRefTest : public BindTest {
 protected:
     void SetUp() override {
         BindTest::SetUp();
-        lua->Class<Holder>("Holder").Constructor([] { return std::make_shared<Holder>(); }).Callback<Notify>("Notify").Field("notify", &Holder::notify);
+        lua->Class<Holder>("Holder")
+            .Constructor([] { return std::make_shared<Holder>(); })
+            .Callback<Notify>("Notify")
+            .Field("notify", &Holder::notify);
     }
     // Whether the Lua function stored weakly in `weak[1]` still exists after a full collection.
     bool WeakStillThere() {
@@ -82,7 +85,8 @@ TEST_F(LuaRefTest, ScriptErrorsCarryMessageAndTraceback) {
 }
 
 TEST_F(LuaRefTest, StackTopIsUnchangedByFailingCalls) {
-    Run("function boom() error('x') end; function ok(a) return a, a end; t = setmetatable({}, {__index = function() error('idx') end})");
+    Run("function boom() error('x') end; function ok(a) return a, a end; t = setmetatable({}, {__index = "
+        "function() error('idx') end})");
     lua_State* L = lua->L();
     int top = lua_gettop(L);
     LuaPtr<LuaFunction> boom = lua->GetFunction("boom"), ok = lua->GetFunction("ok");
@@ -105,7 +109,8 @@ TEST_F(LuaRefTest, InvokeRejectsAResultOfAnotherKind) {
 }
 
 TEST_F(LuaRefTest, TablesReadThroughMetatablesAndWriteRaw) {
-    Run("base = {Start = function() return 'inherited' end}; game = setmetatable({}, {__index = base}); game.n = 3");
+    Run("base = {Start = function() return 'inherited' end}; game = setmetatable({}, {__index = base}); "
+        "game.n = 3");
     LuaPtr<LuaTable> game = lua->GetTable("game");
     ASSERT_TRUE(game);
     LuaPtr<LuaFunction> start = game->GetFunction("Start");

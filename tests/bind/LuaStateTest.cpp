@@ -72,7 +72,8 @@ TEST_F(LuaStateTest, TheDefaultPathMovesIntoTheLoader) {
     loader = std::make_unique<LuaFileLoader>();
     lua = std::make_unique<LuaState>();
     unsetenv("LUA_PATH");
-    for (const std::string& p : loader->SearchPatterns()) EXPECT_EQ(p.find("/from/environment"), std::string::npos) << p;
+    for (const std::string& p : loader->SearchPatterns())
+        EXPECT_EQ(p.find("/from/environment"), std::string::npos) << p;
 }
 
 TEST_F(LuaStateTest, BuiltInResourcesComeBeforeTheSearchList) {
@@ -80,7 +81,8 @@ TEST_F(LuaStateTest, BuiltInResourcesComeBeforeTheSearchList) {
     search.Write("Mod.lua", "return 'search'");
     search.Write("Only.lua", "return 'search only'");
     search.Write("a/b.lua", "return 'nested'");
-    auto r = Run("return require 'Mod', require 'Only', require 'a.b', dofile('Mod.lua'), loadfile('Only')()");
+    auto r =
+        Run("return require 'Mod', require 'Only', require 'a.b', dofile('Mod.lua'), loadfile('Only')()");
     ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(r[0].AsString(), "resource");
     EXPECT_EQ(r[1].AsString(), "search only");
@@ -96,7 +98,8 @@ TEST_F(LuaStateTest, MissingFilesNameThePlacesTried) {
         lua->DoFile("Main.lua");
         FAIL();
     } catch (const LuaException& e) {
-        EXPECT_EQ(e.Message(), "cannot open Main.lua: No such file or directory" + loader->FindFileError("Main.lua"));
+        EXPECT_EQ(e.Message(),
+                  "cannot open Main.lua: No such file or directory" + loader->FindFileError("Main.lua"));
         EXPECT_NE(e.Message().find("\n\tno file '" + search.str() + "/Main.lua'"), std::string::npos);
         EXPECT_NE(e.Message().find("\n\tno file '/dl/Lua/Main.lua'"), std::string::npos);
     }
@@ -126,7 +129,8 @@ TEST_F(LuaStateTest, ChunkNamesAreTheNamesAsPassed) {
 }
 
 TEST_F(LuaStateTest, FilesTablesAndFunctionsByName) {
-    search.Write("Global/LGameMgr.lua", "runs = (runs or 0) + 1\nreturn {Start = function() return 'started' end}");
+    search.Write("Global/LGameMgr.lua",
+                 "runs = (runs or 0) + 1\nreturn {Start = function() return 'started' end}");
     search.Write("NotTable.lua", "return 5");
     LuaPtr<LuaTable> game = lua->DoFileTable("Global/LGameMgr");
     ASSERT_TRUE(game);

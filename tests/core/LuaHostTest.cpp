@@ -57,7 +57,8 @@ TEST_F(LuaHostTest, MissingScriptFailsWithThePlacesTried) {
     std::string expected = "cannot open Main.lua: No such file or directory";
     for (const std::string& pattern : host->loader->SearchPatterns()) {
         std::string line = pattern;
-        for (size_t at = line.find('?'); at != std::string::npos; at = line.find('?')) line.replace(at, 1, "Main");
+        for (size_t at = line.find('?'); at != std::string::npos; at = line.find('?'))
+            line.replace(at, 1, "Main");
         expected += "\n\tno file '" + line + "'";
     }
     expected += "\n\tno file './Resources/Main.lua'";
@@ -98,7 +99,8 @@ TEST_F(LuaHostTest, CloseIsSafeWithoutAStateAndQuitCreatesNoHost) {
 
 TEST_F(LuaHostTest, ResetTwiceInOneFrameRebuildsTwiceAtTheEndOfTheFrame) {
     Builtin("Lua/Main.lua", "function Main() end");
-    Builtin("Lua/Global/LGameMgr.lua", "starts = (starts or 0) + 1\nreturn {Start = function() print('start ' .. starts) end}");
+    Builtin("Lua/Global/LGameMgr.lua",
+            "starts = (starts or 0) + 1\nreturn {Start = function() print('start ' .. starts) end}");
     SceneObject::Create("GameMgr")->AddComponent<GameMgr>();
     Player::Step(0.1);  // GameMgr starts: state built and started, Main called
     uint32_t before = LuaManager::Instance()->lua->Generation();

@@ -169,7 +169,8 @@ TEST_F(NetBufferCoderTest, KeysComeFromTheSettingsWhenGiven) {
     {
         std::ofstream(dir + "/app.json") << R"({"settings": {"netBufferCoder.packetKey": "0x01020304",
             "netBufferCoder.seedMultiplier": 3, "netBufferCoder.seedAddend": "7",
-            "netBufferCoder.sendByteMap": ")" << reversed << R"("}})";
+            "netBufferCoder.sendByteMap": ")"
+                                         << reversed << R"("}})";
     }
     ASSERT_TRUE(Application::Load(dir, dir));
     NetBufferCoder::Reload();

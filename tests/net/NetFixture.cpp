@@ -50,8 +50,8 @@ void NetTest::Step(int n, double dt) {
 
 std::shared_ptr<WebClientGroup> NetTest::Group(int32_t socketType) {
     auto g = std::make_shared<WebClientGroup>(socketType);
-    g->SetCbOnSocketError(WebClientGroup::GroupAction(
-        std::function<void(std::shared_ptr<WebClientGroup>)>([this](std::shared_ptr<WebClientGroup>) { ++socketErrors; })));
+    g->SetCbOnSocketError(WebClientGroup::GroupAction(std::function<void(std::shared_ptr<WebClientGroup>)>(
+        [this](std::shared_ptr<WebClientGroup>) { ++socketErrors; })));
     std::weak_ptr<WebClientGroup> weak = g;
     SceneObject::Create("Pump")->AddComponent<FramePump>()->fn = [weak] {
         if (auto p = weak.lock()) p->Update();
@@ -61,12 +61,16 @@ std::shared_ptr<WebClientGroup> NetTest::Group(int32_t socketType) {
 }
 
 void NetTest::PumpManager() {
-    SceneObject::Create("ManagerPump")->AddComponent<FramePump>()->fn = [] { TCPClientMgr::Instance()->Update(); };
+    SceneObject::Create("ManagerPump")->AddComponent<FramePump>()->fn = [] {
+        TCPClientMgr::Instance()->Update();
+    };
 }
 
 WebClientGroup::GroupAction NetTest::Result(const std::string& tag) {
-    return WebClientGroup::GroupAction(std::function<void(std::shared_ptr<WebClientGroup>)>(
-        [this, tag](std::shared_ptr<WebClientGroup> g) { results.push_back(tag + ":" + (g->isConnect() ? "1" : "0")); }));
+    return WebClientGroup::GroupAction(
+        std::function<void(std::shared_ptr<WebClientGroup>)>([this, tag](std::shared_ptr<WebClientGroup> g) {
+            results.push_back(tag + ":" + (g->isConnect() ? "1" : "0"));
+        }));
 }
 
 namespace {
@@ -79,7 +83,9 @@ game = G
 return G
 )";
 
-void Stretch(SceneObject* go) { go->rectTransform()->SetLayout({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}); }
+void Stretch(SceneObject* go) {
+    go->rectTransform()->SetLayout({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+}
 
 }  // namespace
 
@@ -116,9 +122,10 @@ void ScriptNetTest::TearDown() {
 }
 
 void ScriptNetTest::StartGame(const std::string& extra) {
-    Script("Main", "journal = {}\nfunction note(s) journal[#journal + 1] = s end\n"
-                   "function Main() ComponentSingletion_GameMgr.Instance:StartGame(false)\n" +
-                       extra + "\nend\n");
+    Script("Main",
+           "journal = {}\nfunction note(s) journal[#journal + 1] = s end\n"
+           "function Main() ComponentSingletion_GameMgr.Instance:StartGame(false)\n" +
+               extra + "\nend\n");
     SceneObject::Create("GameMgr")->AddComponent<GameMgr>();
     Player::Step(0.001);
 }
@@ -131,9 +138,13 @@ void ScriptNetTest::Template(const std::string& lowerPath, const std::string& js
     dir.Write("app/Resources/" + lowerPath, json);
 }
 
-LuaState& ScriptNetTest::Lua() { return *LuaManager::Instance()->lua; }
+LuaState& ScriptNetTest::Lua() {
+    return *LuaManager::Instance()->lua;
+}
 
-void ScriptNetTest::Run(const std::string& chunk) { Lua().DoString(chunk); }
+void ScriptNetTest::Run(const std::string& chunk) {
+    Lua().DoString(chunk);
+}
 
 std::vector<std::string> ScriptNetTest::Journal() {
     std::vector<std::string> out;
@@ -144,6 +155,8 @@ std::vector<std::string> ScriptNetTest::Journal() {
     return out;
 }
 
-void ScriptNetTest::ClearJournal() { Run("journal = {}"); }
+void ScriptNetTest::ClearJournal() {
+    Run("journal = {}");
+}
 
 }  // namespace gh::test

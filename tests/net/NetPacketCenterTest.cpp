@@ -30,8 +30,8 @@ protected:
         }));
     }
     void HostReceiver() {
-        C::RegistLuaReceiveFunc(C::PostReceiveBytes(std::function<void(int32_t, int32_t, LuaBytes)>(
-            [this](int32_t cmd, int32_t socket, LuaBytes b) {
+        C::RegistLuaReceiveFunc(C::PostReceiveBytes(
+            std::function<void(int32_t, int32_t, LuaBytes)>([this](int32_t cmd, int32_t socket, LuaBytes b) {
                 journal.push_back("recv " + std::to_string(cmd) + " " + std::to_string(socket) + " [" +
                                   Hex(std::vector<uint8_t>(b.data.begin(), b.data.end())) + "]");
             })));
@@ -51,7 +51,8 @@ TEST_F(NetPacketCenterTest, WaitersRunInOrderBeforeTheReceiveFunction) {
     C::RegisterRequest(1002, Waiter("other"));
     C::MessageDispatch(Msg(1001, "01 00 02", 3));
     C::MessageDispatch(Msg(7));  // no waiters: the receive function alone
-    EXPECT_EQ(journal, (Lines{"a Cmd:1001.Socket:3", "b Cmd:1001.Socket:3", "recv 1001 3 [01 00 02]", "recv 7 0 []"}));
+    EXPECT_EQ(journal,
+              (Lines{"a Cmd:1001.Socket:3", "b Cmd:1001.Socket:3", "recv 1001 3 [01 00 02]", "recv 7 0 []"}));
     C::MessageDispatch(nullptr);
     EXPECT_EQ(journal.size(), 4u);
 }
@@ -89,7 +90,8 @@ TEST_F(NetPacketCenterTest, AWaiterThatUnregistersEverythingStillLetsTheMessageT
     C::MessageDispatch(Msg(9));
     C::MessageDispatch(Msg(9));
     // The list taken for the first message ran whole; the second message found none.
-    EXPECT_EQ(journal, (Lines{"first Cmd:9.Socket:0", "second Cmd:9.Socket:0", "recv 9 0 []", "recv 9 0 []"}));
+    EXPECT_EQ(journal,
+              (Lines{"first Cmd:9.Socket:0", "second Cmd:9.Socket:0", "recv 9 0 []", "recv 9 0 []"}));
 }
 
 TEST_F(NetPacketCenterTest, GetPacketRegisterCallsEveryWaiterInOrder) {
@@ -132,7 +134,8 @@ TEST_F(NetPacketCenterTest, RecordTypeTablesAreEmptyUntilHostCodeFillsThem) {
     EXPECT_TRUE(C::GetPacketID(asBase, cmd, sub, login));
     EXPECT_EQ(cmd, 7);
     EXPECT_EQ(sub, -8);
-    EXPECT_THROW(C::GetPacketID(static_cast<const NetPacket*>(nullptr), cmd, sub, login), std::invalid_argument);
+    EXPECT_THROW(C::GetPacketID(static_cast<const NetPacket*>(nullptr), cmd, sub, login),
+                 std::invalid_argument);
 
     C::AddReflect<TCP_Command>(70, login);  // overwrites
     EXPECT_TRUE(C::GetPacketID(&command, cmd, sub, login));

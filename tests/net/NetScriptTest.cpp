@@ -55,8 +55,8 @@ TEST_F(NetScriptTest, AScriptConnectsSendsWaitsAndReceives) {
     server.SendText(conn, "server says hi");
     server.SendBinary(conn, FromHex("E9 03 00 00 00 FF 00"));
     ASSERT_TRUE(Until([&] { return Journal().size() == 4; }));
-    EXPECT_EQ(Journal(), (Lines{"connect 0 true", "OnUIOpen UINetLoading(Clone)", "OnUIClose UINetLoading(Clone)",
-                                "recv 1001 0 [00FF00]"}));
+    EXPECT_EQ(Journal(), (Lines{"connect 0 true", "OnUIOpen UINetLoading(Clone)",
+                                "OnUIClose UINetLoading(Clone)", "recv 1001 0 [00FF00]"}));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Text Message received from server: server says hi"));
     EXPECT_EQ(UINetLoading::m_loadingNow.Get(), nullptr);
 
@@ -84,7 +84,8 @@ TEST_F(NetScriptTest, TheGameManagerPumpsEveryFrame) {
 TEST_F(NetScriptTest, QuittingClosesEveryGroupWithoutAScriptHearingOfIt) {
     LoopbackWebSocketServer server;
     StartGame(ClientScript(server.Port()) + R"(
-        mgr:AddIpToPool(3, '127.0.0.1', ')" + std::to_string(server.Port()) + R"(')
+        mgr:AddIpToPool(3, '127.0.0.1', ')" +
+              std::to_string(server.Port()) + R"(')
         mgr:ConnectSocket(3, 1)
     )");
     ASSERT_TRUE(Until([&] { return server.OpenCount() == 2; }));

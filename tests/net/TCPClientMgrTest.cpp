@@ -17,13 +17,15 @@ protected:
     void SetUp() override {
         NetTest::SetUp();
         PumpManager();
-        M()->OnSocketConnectResult = TCPClientMgr::DelegateSocketConnect(std::function<void(std::shared_ptr<WebClientGroup>)>(
-            [this](std::shared_ptr<WebClientGroup> g) {
-                heard.push_back("connect " + std::to_string(g->socketType()) + " " + (g->isConnect() ? "1" : "0"));
+        M()->OnSocketConnectResult = TCPClientMgr::DelegateSocketConnect(
+            std::function<void(std::shared_ptr<WebClientGroup>)>([this](std::shared_ptr<WebClientGroup> g) {
+                heard.push_back("connect " + std::to_string(g->socketType()) + " " +
+                                (g->isConnect() ? "1" : "0"));
             }));
-        M()->OnSocketHasError = TCPClientMgr::DelegateSocketError(std::function<void(std::shared_ptr<WebClientGroup>)>(
-            [this](std::shared_ptr<WebClientGroup> g) {
-                heard.push_back("error " + std::to_string(g->socketType()) + " " + (g->isConnect() ? "1" : "0"));
+        M()->OnSocketHasError = TCPClientMgr::DelegateSocketError(
+            std::function<void(std::shared_ptr<WebClientGroup>)>([this](std::shared_ptr<WebClientGroup> g) {
+                heard.push_back("error " + std::to_string(g->socketType()) + " " +
+                                (g->isConnect() ? "1" : "0"));
             }));
     }
     static TCPClientMgr* M() { return TCPClientMgr::Instance(); }
@@ -48,8 +50,8 @@ TEST_F(TCPClientMgrTest, WhatTheScriptsHearAndTheLogSays) {
     ASSERT_TRUE(Until([&] { return heard.size() == 2; }));
     EXPECT_EQ(heard, (Lines{"connect 0 1", "connect 0 1"}));
     EXPECT_EQ(LogFrom("[I] 开始链接Socket 0"),
-              (Lines{"[I] 开始链接Socket 0", "[I] 开始链接Socket 0", "[I] 服务器连接成功 0", "[I] Socket 0 connect:True",
-                     "[I] Socket 0 connect:True"}));
+              (Lines{"[I] 开始链接Socket 0", "[I] 开始链接Socket 0", "[I] 服务器连接成功 0",
+                     "[I] Socket 0 connect:True", "[I] Socket 0 connect:True"}));
     EXPECT_TRUE(M()->SocketConnected(0));
 
     // In use: answered at once.
@@ -62,8 +64,9 @@ TEST_F(TCPClientMgrTest, WhatTheScriptsHearAndTheLogSays) {
     server.Close(server.OpenConnections()[0]);
     ASSERT_TRUE(Until([&] { return !heard.empty(); }));
     EXPECT_EQ(heard, Lines{"error 0 0"});
-    EXPECT_EQ(LogFrom("[I] 网络错误 连接数为0 需要关闭"),
-              (Lines{"[I] 网络错误 连接数为0 需要关闭", "[I] 关闭连接 0", "[E] Socket 0 call error function."}));
+    EXPECT_EQ(
+        LogFrom("[I] 网络错误 连接数为0 需要关闭"),
+        (Lines{"[I] 网络错误 连接数为0 需要关闭", "[I] 关闭连接 0", "[E] Socket 0 call error function."}));
 }
 
 TEST_F(TCPClientMgrTest, ATimeOutAnswersFalseAndACloseAnswersNothing) {

@@ -94,7 +94,8 @@ TEST_F(UINetLoadingTest, TheScriptFormsOfStartLoading) {
         UINetLoading* overlay = Now();
         ASSERT_NE(overlay, nullptr);
         EXPECT_EQ(overlay->m_timeOut, c.timeOut);
-        std::vector<int32_t> ids = overlay->m_protoListenTo ? *overlay->m_protoListenTo : std::vector<int32_t>{};
+        std::vector<int32_t> ids =
+            overlay->m_protoListenTo ? *overlay->m_protoListenTo : std::vector<int32_t>{};
         EXPECT_EQ(ids, c.ids);
         Reply(0);
         EXPECT_EQ(Now() == nullptr, c.closesBy0);
@@ -142,8 +143,9 @@ TEST_F(UINetLoadingTest, AMissingOrWrongTemplateFailsBeforeAnythingIsRegistered)
         const char* name;
         const char* root;  // nullptr: no template
     };
-    for (const Case& c : {Case{"missing", nullptr},
-                          Case{"plain view", R"({"format": "gamehost.template/1", "root": {"name": "UINetLoading",
+    for (const Case& c :
+         {Case{"missing", nullptr},
+          Case{"plain view", R"({"format": "gamehost.template/1", "root": {"name": "UINetLoading",
                                "components": [{"type": "UIViewBehaviour"}]}})"}}) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(dir.path() / "app/Resources/ui/uinetloading.json");

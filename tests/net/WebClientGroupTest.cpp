@@ -41,8 +41,10 @@ TEST_F(WebClientGroupTest, MessagesTravelAsFramesBothWays) {
     ASSERT_TRUE(Until([&] { return g->isConnect(); }));
 
     Lines got;
-    NetPacketCenter::RegisterRequest(1001, NetPacketCenter::PacketAction(std::function<void(const PacketInfo&)>(
-        [&](const PacketInfo& p) { got.push_back(p.ToString() + " [" + Hex(*p.PacketBytes) + "] " + std::to_string(p.TimeStamp)); })));
+    NetPacketCenter::RegisterRequest(
+        1001, NetPacketCenter::PacketAction(std::function<void(const PacketInfo&)>([&](const PacketInfo& p) {
+            got.push_back(p.ToString() + " [" + Hex(*p.PacketBytes) + "] " + std::to_string(p.TimeStamp));
+        })));
     int conn = server.OpenConnections()[0];
     server.SendBinary(conn, FromHex("E9 03 00 00 00 FF 00"));
     server.SendBinary(conn, FromHex("E9 03 00 00"));
@@ -224,8 +226,9 @@ TEST_F(WebClientGroupTest, BadPeersCostTheConnectionOnly) {
         LoopbackWebSocketServer server;
         auto g = Group();
         int dispatched = 0;
-        NetPacketCenter::RegistLuaReceiveFunc(NetPacketCenter::PostReceiveBytes(
-            std::function<void(int32_t, int32_t, LuaBytes)>([&](int32_t, int32_t, LuaBytes) { ++dispatched; })));
+        NetPacketCenter::RegistLuaReceiveFunc(
+            NetPacketCenter::PostReceiveBytes(std::function<void(int32_t, int32_t, LuaBytes)>(
+                [&](int32_t, int32_t, LuaBytes) { ++dispatched; })));
         g->AddIPToPool("127.0.0.1", Port(server));
         g->BeginConnect(Result("a"));
         ASSERT_TRUE(Until([&] { return g->isConnect() && server.OpenCount() == 1; }));
@@ -277,8 +280,8 @@ TEST_F(WebClientGroupTest, ClearingThePoolKeepsOpenConnections) {
 TEST_F(WebClientGroupTest, AConnectRequestFromTheTimeOutsOwnCallbackIsDropped) {
     auto g = Group();
     bool again = true;
-    g->BeginConnect(WebClientGroup::GroupAction(std::function<void(std::shared_ptr<WebClientGroup>)>(
-        [&](std::shared_ptr<WebClientGroup> self) {
+    g->BeginConnect(WebClientGroup::GroupAction(
+        std::function<void(std::shared_ptr<WebClientGroup>)>([&](std::shared_ptr<WebClientGroup> self) {
             results.push_back("first");
             if (again) {
                 again = false;

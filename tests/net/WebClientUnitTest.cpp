@@ -31,10 +31,12 @@ class WebClientUnitTest : public NetTest {
 protected:
     std::shared_ptr<WebClientUnit> Unit(std::shared_ptr<IPInfo> entry) {
         auto u = std::make_shared<WebClientUnit>(2);
-        u->SetSocketErrorCallBack(WebClientUnit::UnitAction(
-            std::function<void(std::shared_ptr<WebClientUnit>)>([this](std::shared_ptr<WebClientUnit>) { ++errors; })));
-        u->BeginConnect(entry, WebClientUnit::UnitAction(std::function<void(std::shared_ptr<WebClientUnit>)>(
-                                   [this](std::shared_ptr<WebClientUnit> x) { connects.push_back(x->connectState()); })));
+        u->SetSocketErrorCallBack(
+            WebClientUnit::UnitAction(std::function<void(std::shared_ptr<WebClientUnit>)>(
+                [this](std::shared_ptr<WebClientUnit>) { ++errors; })));
+        u->BeginConnect(
+            entry, WebClientUnit::UnitAction(std::function<void(std::shared_ptr<WebClientUnit>)>(
+                       [this](std::shared_ptr<WebClientUnit> x) { connects.push_back(x->connectState()); })));
         return u;
     }
     // Polls the network only: no per-frame update runs.
@@ -90,9 +92,10 @@ TEST_F(WebClientUnitTest, ARefusedOrDeclinedConnectFailsOnce) {
         bool reject;
         const char* logged;
     };
-    for (const Case& c : {Case{"refused", false, "WebSocket onError: "},
-                          Case{"declined", true,
-                               "WebSocket onError: Unknown: Status Code from Server: 403 and Message: Forbidden"}}) {
+    for (const Case& c :
+         {Case{"refused", false, "WebSocket onError: "},
+          Case{"declined", true,
+               "WebSocket onError: Unknown: Status Code from Server: 403 and Message: Forbidden"}}) {
         SCOPED_TRACE(c.name);
         connects.clear();
         log.Clear();
@@ -152,9 +155,11 @@ TEST_F(WebClientUnitTest, ReceivedFramesBecomeMessagesAndTextIsOnlyLogged) {
     server.SendText(conn, "hello");
     server.SendBinary(conn, FromHex("02 00 00 00 00"));
     ASSERT_TRUE(Poll([&] { return got.size() == 3; }));
-    EXPECT_EQ(got, (std::vector<std::string>{"Cmd:1001.Socket:2 [01 02]", "Cmd:-1.Socket:2 []", "Cmd:2.Socket:2 [00]"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"Cmd:1001.Socket:2 [01 02]", "Cmd:-1.Socket:2 []",
+                                             "Cmd:2.Socket:2 [00]"}));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Text Message received from server: hello"));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "WebClientUnit: dropped a binary message of 3 bytes (shorter than a command id)"));
+    EXPECT_TRUE(log.Contains(
+        LogLevel::Warning, "WebClientUnit: dropped a binary message of 3 bytes (shorter than a command id)"));
     EXPECT_EQ(unit->connectState(), State::ConnectSuccess);
 
     unit->SendPacket(PacketInfo(1001, 0, Shared("01 02"), 2));

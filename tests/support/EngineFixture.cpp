@@ -13,7 +13,9 @@ void EngineTest::SetUp() {
     RegisterEngineComponents();
 }
 
-void EngineTest::TearDown() { Player::ResetEngine(); }
+void EngineTest::TearDown() {
+    Player::ResetEngine();
+}
 
 void EngineTest::Frames(int n, double dt) {
     for (int i = 0; i < n; ++i) Player::Step(dt);
@@ -21,7 +23,8 @@ void EngineTest::Frames(int n, double dt) {
 
 TempDir::TempDir() {
     std::random_device rd;
-    m_path = std::filesystem::temp_directory_path() / ("gamehost-test-" + std::to_string(rd()) + std::to_string(rd()));
+    m_path = std::filesystem::temp_directory_path() /
+             ("gamehost-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(m_path);
 }
 

@@ -18,16 +18,28 @@ public:
     std::function<void(HookRecorder&)> onAwake, onEnable, onStart, onUpdate, onDestroy;
     int updates = 0;
 
-    void Awake() override { Note("Awake"); if (onAwake) onAwake(*this); }
-    void OnEnable() override { Note("OnEnable"); if (onEnable) onEnable(*this); }
-    void Start() override { Note("Start"); if (onStart) onStart(*this); }
+    void Awake() override {
+        Note("Awake");
+        if (onAwake) onAwake(*this);
+    }
+    void OnEnable() override {
+        Note("OnEnable");
+        if (onEnable) onEnable(*this);
+    }
+    void Start() override {
+        Note("Start");
+        if (onStart) onStart(*this);
+    }
     void Update() override {
         ++updates;
         Note("Update");
         if (onUpdate) onUpdate(*this);
     }
     void OnDisable() override { Note("OnDisable"); }
-    void OnDestroy() override { Note("OnDestroy"); if (onDestroy) onDestroy(*this); }
+    void OnDestroy() override {
+        Note("OnDestroy");
+        if (onDestroy) onDestroy(*this);
+    }
 
     template <class B>
     static void Reflect(B& t) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Register.h"
 #include "bind/LuaState.h"
 #include "core/LuaManager.h"
 #include "engine/device/Application.h"
@@ -18,7 +19,6 @@
 #include "engine/net/HttpClient.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
-#include "Register.h"
 #include "ui/UIMessageBox.h"
 #include "ui/WindowMgr.h"
 #include "update/UICheckUpdate.h"
@@ -27,12 +27,12 @@
 namespace gh {
 namespace {
 
-using ::testing::HasSubstr;
-using ::testing::StartsWith;
 using test::Files;
 using test::ListOf;
 using test::Md5;
 using test::Zip;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 using Reply = test::HttpTestServer::Reply;
 using Lines = std::vector<std::string>;
 
@@ -133,7 +133,8 @@ TEST_F(UICheckUpdateTest, ConfirmedUpdateDownloadsVerifiesAndRecordsEachFileThen
                {"Data/blob", "old blob"},
                {"UI/same.txt", "same"},
                {"Keep/local.txt", "only here"}});
-    const Files served = {{"Lua/Global/LGameMgr.lua", Game("v2")}, {"Data/blob", blob}, {"UI/same.txt", "same"}};
+    const Files served = {
+        {"Lua/Global/LGameMgr.lua", Game("v2")}, {"Data/blob", blob}, {"UI/same.txt", "same"}};
     ServeList(ListOf("1.0", served));
     const std::string gameZip = Zip({{"LGameMgr.lua", Game("v2")}});
     const std::string blobZip = Zip({{"blob", blob}});
@@ -164,9 +165,10 @@ TEST_F(UICheckUpdateTest, ConfirmedUpdateDownloadsVerifiesAndRecordsEachFileThen
     EXPECT_TRUE(afterFirst.count(Md5(Game("v2")) + " Lua/Global/LGameMgr.lua"));
     EXPECT_TRUE(afterFirst.count(Md5("old blob") + " Data/blob"));
     // In the end: the app's version, every new md5, and the entry the server does not list.
-    EXPECT_EQ(LinesOf(ReadData("md5files.txt")),
-              (std::set<std::string>{"1.0", Md5(Game("v2")) + " Lua/Global/LGameMgr.lua", Md5(blob) + " Data/blob",
-                                     Md5("same") + " UI/same.txt", Md5("only here") + " Keep/local.txt"}));
+    EXPECT_EQ(
+        LinesOf(ReadData("md5files.txt")),
+        (std::set<std::string>{"1.0", Md5(Game("v2")) + " Lua/Global/LGameMgr.lua", Md5(blob) + " Data/blob",
+                               Md5("same") + " UI/same.txt", Md5("only here") + " Keep/local.txt"}));
     EXPECT_EQ(ReadData("Data/blob"), blob);
     EXPECT_EQ(ReadData("Keep/local.txt"), "only here");
     EXPECT_FALSE(DataExists("tmp.zip"));
@@ -175,7 +177,8 @@ TEST_F(UICheckUpdateTest, ConfirmedUpdateDownloadsVerifiesAndRecordsEachFileThen
     ASSERT_FALSE(progress.empty());
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
     EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](float v) { return v > 0 && v < 1; }));
-    EXPECT_TRUE(std::adjacent_find(progress.begin(), progress.end(), std::greater<float>()) != progress.end());
+    EXPECT_TRUE(std::adjacent_find(progress.begin(), progress.end(), std::greater<float>()) !=
+                progress.end());
 
     // The game runs in a new state, from the downloaded script.
     EXPECT_NE(LuaState::CurrentGeneration(), firstState);
@@ -232,22 +235,29 @@ TEST_P(FileFailureTest, IsShownNotCountedAndRetriedOnOk) {
 
 INSTANTIATE_TEST_SUITE_P(
     UICheckUpdate, FileFailureTest,
-    ::testing::Values(
-        FileFailure{"HttpStatus", [] { return Reply::Text("busy", 503, "Service Unavailable"); },
-                    "下载错误:Service Unavailable (Code:503)"},
-        FileFailure{"DamagedZip", [] { return Reply::Text("PK\x03\x04 this is no zip archive at all"); },
-                    "解压错误: ", true},
-        FileFailure{"Md5Mismatch", [] { return Reply::Text(Zip({{"A.lua", "tampered"}})); },
-                    "文件校验失败: Lua/A.lua"},
-        FileFailure{"FileMissingFromZip", [] { return Reply::Text(Zip({{"B.lua", "new"}})); },
-                    "文件校验失败: Lua/A.lua"},
-        FileFailure{"CutShort",
-                    [] {
-                        Reply r = Reply::Text(Zip({{"A.lua", "new"}}));
-                        r.announcedLength = static_cast<int64_t>(r.body.size()) + 100;
-                        return r;
-                    },
-                    "", true}),
+    ::testing::Values(FileFailure{"HttpStatus",
+                                  [] { return Reply::Text("busy", 503, "Service Unavailable"); },
+                                  "下载错误:Service Unavailable (Code:503)"},
+                      FileFailure{"DamagedZip",
+                                  [] { return Reply::Text("PK\x03\x04 this is no zip archive at all"); },
+                                  "解压错误: ", true},
+                      FileFailure{"Md5Mismatch",
+                                  [] {
+                                      return Reply::Text(Zip({{"A.lua", "tampered"}}));
+                                  },
+                                  "文件校验失败: Lua/A.lua"},
+                      FileFailure{"FileMissingFromZip",
+                                  [] {
+                                      return Reply::Text(Zip({{"B.lua", "new"}}));
+                                  },
+                                  "文件校验失败: Lua/A.lua"},
+                      FileFailure{"CutShort",
+                                  [] {
+                                      Reply r = Reply::Text(Zip({{"A.lua", "new"}}));
+                                      r.announcedLength = static_cast<int64_t>(r.body.size()) + 100;
+                                      return r;
+                                  },
+                                  "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Binds a loopback port without listening, so connecting to it is refused.
@@ -330,15 +340,25 @@ TEST_P(ListOutcomeTest, StartsTheGameOrOffersARetry) {
 
 INSTANTIATE_TEST_SUITE_P(
     UICheckUpdate, ListOutcomeTest,
-    ::testing::Values(
-        ListOutcome{"NotFound", [] { return Reply::Text("", 404, "Not Found"); }, true, ""},
-        ListOutcome{"OlderThanTheApp", [] { return Reply::Text(ListOf("0.9", {{"Lua/A.lua", "new"}})); }, true, ""},
-        ListOutcome{"VersionLineIsNoNumber", [] { return Reply::Text(ListOf("new", {{"Lua/A.lua", "new"}})); },
-                    true, ""},
-        ListOutcome{"NothingChanged", [] { return Reply::Text(ListOf("1.0", {{"Lua/A.lua", "old"}})); }, true,
-                    ""},
-        ListOutcome{"ServerError", [] { return Reply::Text("oops", 500, "Internal Server Error"); }, false,
-                    "下载错误:Internal Server Error (Code:500)"}),
+    ::testing::Values(ListOutcome{"NotFound", [] { return Reply::Text("", 404, "Not Found"); }, true, ""},
+                      ListOutcome{"OlderThanTheApp",
+                                  [] {
+                                      return Reply::Text(ListOf("0.9", {{"Lua/A.lua", "new"}}));
+                                  },
+                                  true, ""},
+                      ListOutcome{"VersionLineIsNoNumber",
+                                  [] {
+                                      return Reply::Text(ListOf("new", {{"Lua/A.lua", "new"}}));
+                                  },
+                                  true, ""},
+                      ListOutcome{"NothingChanged",
+                                  [] {
+                                      return Reply::Text(ListOf("1.0", {{"Lua/A.lua", "old"}}));
+                                  },
+                                  true, ""},
+                      ListOutcome{"ServerError",
+                                  [] { return Reply::Text("oops", 500, "Internal Server Error"); }, false,
+                                  "下载错误:Internal Server Error (Code:500)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UICheckUpdateTest, ServerCrLfListIsReadLikeLf) {
@@ -411,9 +431,8 @@ TEST_F(UICheckUpdateTest, StaleLocalListsWipeTheFolderBeforeUnpacking) {
         bool wiped;
     };
     const Case cases[] = {
-        {"missing", nullptr, true},  {"empty", "", true},
-        {"older", "0.9\n", true},    {"version 0", "0\n", true},
-        {"current", "1.0\n", false}, {"newer", "2.5\n", false},
+        {"missing", nullptr, true}, {"empty", "", true},         {"older", "0.9\n", true},
+        {"version 0", "0\n", true}, {"current", "1.0\n", false}, {"newer", "2.5\n", false},
     };
     const Files content = {{"UI/a.txt", "built-in"}};
     const std::string list = ListOf("1.0", content);
@@ -441,7 +460,8 @@ TEST_F(UICheckUpdateTest, BuiltInContentThatCannotBeUnpackedLeavesEverythingToTh
     const Files served = {{"Lua/A.lua", "a"}, {"Lua/B.lua", "b"}};
     const std::string list = ListOf("1.0", served);
     // The list first, then an entry cut off in its middle.
-    std::string zip = Zip({{"md5files.txt", list}, {"Lua/A.lua", "a"}, {"Lua/B.lua", std::string(4000, 'b')}});
+    std::string zip =
+        Zip({{"md5files.txt", list}, {"Lua/A.lua", "a"}, {"Lua/B.lua", std::string(4000, 'b')}});
     struct Case {
         const char* name;
         std::string zip;  // empty: no Res.zip
@@ -549,7 +569,8 @@ TEST(UICheckUpdateZipUrl, ReplacesTheLastSegmentsExtension) {
         // A path names a file: nothing in it may turn into a query or a fragment.
         {"a/what?b=1#c%.lua", "http://h/Android/StreamingAssets/a/what%3Fb=1%23c%25.zip"},
     };
-    for (const Case& c : cases) EXPECT_EQ(UICheckUpdate::ZipUrl("http://h/Android/", c.path), c.url) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(UICheckUpdate::ZipUrl("http://h/Android/", c.path), c.url) << c.path;
 }
 
 }  // namespace

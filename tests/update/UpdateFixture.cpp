@@ -162,7 +162,8 @@ void UpdateTest::Script(const std::string& module, const std::string& source) {
 void UpdateTest::Template(const std::string& path, const std::string& root) {
     std::string lower;
     for (char c : path) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    dir.Write("app/Resources/" + lower + ".json", R"({"format": "gamehost.template/1", "root": )" + root + "}");
+    dir.Write("app/Resources/" + lower + ".json",
+              R"({"format": "gamehost.template/1", "root": )" + root + "}");
 }
 
 void UpdateTest::BuiltInZip(const std::string& bytes) {

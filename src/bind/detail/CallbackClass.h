@@ -10,10 +10,12 @@ template <class CB>
 int NewCallback(lua_State* L) {
     if (lua_type(L, 1) != LUA_TFUNCTION) {
         auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
-        return RaiseError(L, "%s expects a function (and an optional self)", cls ? cls->name.c_str() : "callback");
+        return RaiseError(L, "%s expects a function (and an optional self)",
+                          cls ? cls->name.c_str() : "callback");
     }
     {
-        CB cb(LuaPtr<LuaFunction>(ToFunction(L, 1)), LuaPtr<LuaRef>(lua_isnoneornil(L, 2) ? nullptr : ToAnyRef(L, 2)));
+        CB cb(LuaPtr<LuaFunction>(ToFunction(L, 1)),
+              LuaPtr<LuaRef>(lua_isnoneornil(L, 2) ? nullptr : ToAnyRef(L, 2)));
         Stack<CB>::Push(L, cb);
     }
     return 1;

@@ -39,7 +39,11 @@ LuaException::LuaException(std::string message, std::string traceback)
 // ---- handles
 
 LuaRef::LuaRef(StateCore* core, int ref, const void* key, Kind kind)
-    : m_core(core), m_ref(ref), m_key(key), m_kind(kind), m_generation(core->closing ? 0 : core->generation) {}
+    : m_core(core),
+      m_ref(ref),
+      m_key(key),
+      m_kind(kind),
+      m_generation(core->closing ? 0 : core->generation) {}
 
 void LuaRef::Release() {
     if (m_refs <= 0) return;
@@ -73,7 +77,9 @@ bool LuaRef::Push(lua_State* L) const {
     return true;
 }
 
-lua_State* LuaRef::MainState() const { return IsAlive() ? m_core->L : nullptr; }
+lua_State* LuaRef::MainState() const {
+    return IsAlive() ? m_core->L : nullptr;
+}
 
 // The text of the error value on top of the stack.
 static std::string ErrorText(lua_State* L, int idx) {
@@ -83,7 +89,9 @@ static std::string ErrorText(lua_State* L, int idx) {
     return std::string("(error object is a ") + lua_typename(L, lua_type(L, idx)) + " value)";
 }
 
-void LuaPCall::Throw() { throw LuaException(ErrorText(m_L, -1)); }
+void LuaPCall::Throw() {
+    throw LuaException(ErrorText(m_L, -1));
+}
 
 void detail::ProtectedCall(StateCore* c, lua_State* L, int nargs, int nresults) {
     int fn = lua_gettop(L) - nargs;
@@ -170,7 +178,9 @@ LuaPtr<LuaFunction> LuaTable::GetFunction(std::string_view name) const {
     return Get(name).AsFunction();
 }
 
-LuaPtr<LuaTable> LuaTable::GetTable(std::string_view name) const { return Get(name).AsTable(); }
+LuaPtr<LuaTable> LuaTable::GetTable(std::string_view name) const {
+    return Get(name).AsTable();
+}
 
 size_t LuaTable::Length() const {
     lua_State* L = MainState();
@@ -218,7 +228,8 @@ std::vector<LuaValue> LuaThread::Resume(const std::vector<LuaValue>& args) {
             core->EndCall();
         }
     } finish{this, c};
-    if (!lua_checkstack(co, static_cast<int>(args.size()) + LUA_MINSTACK)) throw LuaException("too many arguments to resume", "");
+    if (!lua_checkstack(co, static_cast<int>(args.size()) + LUA_MINSTACK))
+        throw LuaException("too many arguments to resume", "");
     for (const LuaValue& v : args) PushValue(co, v);
     int status = lua_resume(co, static_cast<int>(args.size()));
     if (status == 0 || status == LUA_YIELD) {
@@ -273,10 +284,14 @@ LuaRef* StateCore::MakeRef(lua_State* S, int idx) {
                           : nullptr;
     auto make = [&](int ref, const void* k) -> LuaRef* {
         switch (kind) {
-            case LuaRef::Kind::Function: return new LuaFunction(this, ref, k, kind);
-            case LuaRef::Kind::Table: return new LuaTable(this, ref, k, kind);
-            case LuaRef::Kind::Thread: return new LuaThread(this, ref, k, kind);
-            default: return new LuaRef(this, ref, k, kind);
+            case LuaRef::Kind::Function:
+                return new LuaFunction(this, ref, k, kind);
+            case LuaRef::Kind::Table:
+                return new LuaTable(this, ref, k, kind);
+            case LuaRef::Kind::Thread:
+                return new LuaThread(this, ref, k, kind);
+            default:
+                return new LuaRef(this, ref, k, kind);
         }
     };
     if (closing) return make(LUA_NOREF, nullptr);
@@ -458,17 +473,22 @@ LuaRef* ToAnyRef(lua_State* L, int idx) {
 
 LuaValue ReadValue(lua_State* L, int idx) {
     switch (lua_type(L, idx)) {
-        case LUA_TBOOLEAN: return LuaValue(lua_toboolean(L, idx) != 0);
-        case LUA_TNUMBER: return LuaValue(static_cast<double>(lua_tonumber(L, idx)));
+        case LUA_TBOOLEAN:
+            return LuaValue(lua_toboolean(L, idx) != 0);
+        case LUA_TNUMBER:
+            return LuaValue(static_cast<double>(lua_tonumber(L, idx)));
         case LUA_TSTRING: {
             size_t n = 0;
             const char* s = lua_tolstring(L, idx, &n);
             if (std::memchr(s, 0, n)) return LuaValue(LuaBytes(std::string(s, n)));
             return LuaValue(std::string(s, n));
         }
-        case LUA_TTABLE: return LuaValue(LuaPtr<LuaTable>(ToTable(L, idx)));
-        case LUA_TFUNCTION: return LuaValue(LuaPtr<LuaFunction>(ToFunction(L, idx)));
-        case LUA_TTHREAD: return LuaValue(LuaPtr<LuaThread>(ToThread(L, idx)));
+        case LUA_TTABLE:
+            return LuaValue(LuaPtr<LuaTable>(ToTable(L, idx)));
+        case LUA_TFUNCTION:
+            return LuaValue(LuaPtr<LuaFunction>(ToFunction(L, idx)));
+        case LUA_TTHREAD:
+            return LuaValue(LuaPtr<LuaThread>(ToThread(L, idx)));
         case LUA_TUSERDATA: {
             Box* b = ToBox(L, idx);
             if (!b || !b->destroy) return {};
@@ -491,22 +511,33 @@ LuaValue ReadValue(lua_State* L, int idx) {
             }
             return LuaValue::FromHost(std::move(h));
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
 void PushValue(lua_State* L, const LuaValue& v) {
     switch (v.GetType()) {
-        case LuaValue::Type::Nil: return lua_pushnil(L);
-        case LuaValue::Type::Bool: return lua_pushboolean(L, v.AsBool());
-        case LuaValue::Type::Number: return lua_pushnumber(L, v.AsNumber());
-        case LuaValue::Type::Text: return lua_pushstring(L, v.AsString().c_str());
-        case LuaValue::Type::Bytes: return lua_pushlstring(L, v.AsString().data(), v.AsString().size());
-        case LuaValue::Type::Int64: return PushInt64(L, v.AsInt64());
-        case LuaValue::Type::Object: return PushEngineObject(L, v.AsObject());
-        case LuaValue::Type::Table: return Stack<LuaPtr<LuaTable>>::Push(L, v.AsTable());
-        case LuaValue::Type::Function: return Stack<LuaPtr<LuaFunction>>::Push(L, v.AsFunction());
-        case LuaValue::Type::Thread: return Stack<LuaPtr<LuaThread>>::Push(L, v.AsThread());
+        case LuaValue::Type::Nil:
+            return lua_pushnil(L);
+        case LuaValue::Type::Bool:
+            return lua_pushboolean(L, v.AsBool());
+        case LuaValue::Type::Number:
+            return lua_pushnumber(L, v.AsNumber());
+        case LuaValue::Type::Text:
+            return lua_pushstring(L, v.AsString().c_str());
+        case LuaValue::Type::Bytes:
+            return lua_pushlstring(L, v.AsString().data(), v.AsString().size());
+        case LuaValue::Type::Int64:
+            return PushInt64(L, v.AsInt64());
+        case LuaValue::Type::Object:
+            return PushEngineObject(L, v.AsObject());
+        case LuaValue::Type::Table:
+            return Stack<LuaPtr<LuaTable>>::Push(L, v.AsTable());
+        case LuaValue::Type::Function:
+            return Stack<LuaPtr<LuaFunction>>::Push(L, v.AsFunction());
+        case LuaValue::Type::Thread:
+            return Stack<LuaPtr<LuaThread>>::Push(L, v.AsThread());
         case LuaValue::Type::Host: {
             const LuaValue::HostObject* h = v.AsHostObject();
             ClassInfo* cls = nullptr;

@@ -14,7 +14,7 @@
 namespace gh {
 class LuaState;
 class LuaRef;
-}
+}  // namespace gh
 
 namespace gh::detail {
 
@@ -35,7 +35,7 @@ struct ClassInfo {
     std::string name;
     const void* key = nullptr;
     ClassInfo* base = nullptr;
-    void* (*upcast)(void*) = nullptr;     // pointer of this class -> pointer of `base`; null: same address
+    void* (*upcast)(void*) = nullptr;      // pointer of this class -> pointer of `base`; null: same address
     const TypeInfo* engineType = nullptr;  // engine classes: their run-time type
     bool isCallback = false;
     bool isArray = false;
@@ -43,7 +43,7 @@ struct ClassInfo {
     int metatable = LUA_NOREF;
     int classTable = LUA_NOREF;
     int members = LUA_NOREF;  // name -> method function (chained to the base's by metatable)
-    int getters = LUA_NOREF, setters = LUA_NOREF;                // name -> lightuserdata PropertyBase*
+    int getters = LUA_NOREF, setters = LUA_NOREF;  // name -> lightuserdata PropertyBase*
     int staticGetters = LUA_NOREF, staticSetters = LUA_NOREF;
     // Lua-owned value objects: how a generic read copies one out, and how a copy is pushed back.
     std::shared_ptr<void> (*copyOut)(const void*) = nullptr;
@@ -123,11 +123,11 @@ struct StateCore {
     std::unordered_map<const TypeInfo*, ClassInfo*> engineCache;  // nearest published class of any type
     std::vector<std::unique_ptr<Owned>> owned;
 
-    int tracebackRef = LUA_NOREF;  // the traceback handler of protected calls
-    int objectsRef = LUA_NOREF;    // weak-valued: instance id -> userdata of an engine object
-    int sharedRef = LUA_NOREF;     // weak-valued: pointer -> userdata of a shared host object
-    int eqRef = LUA_NOREF;         // the one __eq of all engine objects
-    int getHelperRef = LUA_NOREF;  // function(t, k) return t[k] end, for protected reads
+    int tracebackRef = LUA_NOREF;     // the traceback handler of protected calls
+    int objectsRef = LUA_NOREF;       // weak-valued: instance id -> userdata of an engine object
+    int sharedRef = LUA_NOREF;        // weak-valued: pointer -> userdata of a shared host object
+    int eqRef = LUA_NOREF;            // the one __eq of all engine objects
+    int getHelperRef = LUA_NOREF;     // function(t, k) return t[k] end, for protected reads
     int indexFactoryRef = LUA_NOREF;  // makes the __index function of a class
 
     ClassInfo* FindClass(const void* key) const {
@@ -143,7 +143,7 @@ struct StateCore {
     void Collect();
     // The state is being closed: forgets the shared handles and frees those waiting for Collect.
     void ForgetHandles();
-    void EndCall();         // completes a deferred close at depth 0
+    void EndCall();  // completes a deferred close at depth 0
     void CloseNow();
 };
 

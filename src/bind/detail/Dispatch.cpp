@@ -36,13 +36,16 @@ int RaiseNoFit(lua_State* L, const MemberInfo* m, int first, int n) {
     // Methods of a destroyed engine object say so.
     Box* self = n > 0 ? ToBox(L, first) : nullptr;
     if (self && self->kind == BoxKind::Engine && !static_cast<EngineBox*>(self)->ref.Get())
-        return RaiseError(L, "attempt to use a destroyed %s (calling %s)", self->cls->name.c_str(), m->fullName.c_str());
+        return RaiseError(L, "attempt to use a destroyed %s (calling %s)", self->cls->name.c_str(),
+                          m->fullName.c_str());
     return RaiseError(L, "invalid arguments to method: %s", m->fullName.c_str());
 }
 
 namespace {
 
-void PushException(lua_State* L, const std::exception& e) { PushHostException(L, e); }
+void PushException(lua_State* L, const std::exception& e) {
+    PushHostException(L, e);
+}
 
 const char* KeyText(lua_State* L, int idx) {
     int t = lua_type(L, idx);
@@ -126,14 +129,17 @@ int CallSetter(lua_State* L, const PropertyBase* p, int self, int value) {
     return 0;
 }
 
-bool IsDeadEngine(const Box* b) { return b && b->kind == BoxKind::Engine && !static_cast<const EngineBox*>(b)->ref.Get(); }
+bool IsDeadEngine(const Box* b) {
+    return b && b->kind == BoxKind::Engine && !static_cast<const EngineBox*>(b)->ref.Get();
+}
 
 // obj.key when the key is no method: upvalues ClassInfo*, getters. The method lookup itself is a Lua
 // function (IndexFactory below), which LuaJIT compiles into the caller's trace.
 int InstanceIndex(lua_State* L) {
     auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     if (IsDeadEngine(ToBox(L, 1)))
-        return RaiseError(L, "attempt to use a destroyed %s (accessing '%s')", cls->name.c_str(), KeyText(L, 2));
+        return RaiseError(L, "attempt to use a destroyed %s (accessing '%s')", cls->name.c_str(),
+                          KeyText(L, 2));
     lua_pushvalue(L, 2);
     lua_gettable(L, lua_upvalueindex(2));
     if (lua_islightuserdata(L, -1)) {
@@ -157,7 +163,8 @@ end)";
 int InstanceNewIndex(lua_State* L) {
     auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     if (IsDeadEngine(ToBox(L, 1)))
-        return RaiseError(L, "attempt to use a destroyed %s (setting '%s')", cls->name.c_str(), KeyText(L, 2));
+        return RaiseError(L, "attempt to use a destroyed %s (setting '%s')", cls->name.c_str(),
+                          KeyText(L, 2));
     lua_pushvalue(L, 2);
     lua_gettable(L, lua_upvalueindex(2));
     if (lua_islightuserdata(L, -1)) {
@@ -276,7 +283,8 @@ void Chain(lua_State* L, int mine, int base) {
     lua_pop(L, 1);
 }
 
-void SetClosure(lua_State* L, int tableIdx, const char* field, lua_CFunction fn, const ClassInfo* cls, int up2, int up3) {
+void SetClosure(lua_State* L, int tableIdx, const char* field, lua_CFunction fn, const ClassInfo* cls,
+                int up2, int up3) {
     lua_pushlightuserdata(L, const_cast<ClassInfo*>(cls));
     lua_rawgeti(L, LUA_REGISTRYINDEX, up2);
     lua_rawgeti(L, LUA_REGISTRYINDEX, up3);
@@ -286,8 +294,12 @@ void SetClosure(lua_State* L, int tableIdx, const char* field, lua_CFunction fn,
 
 }  // namespace
 
-int DispatchMember(lua_State* L) { return Dispatch(L, 1); }
-int DispatchCall(lua_State* L) { return Dispatch(L, 2); }
+int DispatchMember(lua_State* L) {
+    return Dispatch(L, 1);
+}
+int DispatchCall(lua_State* L) {
+    return Dispatch(L, 2);
+}
 
 int EngineObjectEq(lua_State* L) {
     Box* a = ToBox(L, 1);
@@ -298,10 +310,13 @@ int EngineObjectEq(lua_State* L) {
     return 1;
 }
 
-int BoxFinalizer(lua_State* L) { return BoxGc(L); }
+int BoxFinalizer(lua_State* L) {
+    return BoxGc(L);
+}
 
 ClassInfo* RegisterArrayClass(lua_State* L, const void* key, std::string name, lua_CFunction index,
-                              lua_CFunction newindex, lua_CFunction len, std::shared_ptr<void> (*copyOut)(const void*),
+                              lua_CFunction newindex, lua_CFunction len,
+                              std::shared_ptr<void> (*copyOut)(const void*),
                               void (*pushCopy)(lua_State*, const void*)) {
     StateCore* c = g_core;
     if (!c) return nullptr;
@@ -334,7 +349,8 @@ ClassInfo* RegisterArrayClass(lua_State* L, const void* key, std::string name, l
 
 // ---- the class builder
 
-ClassBuilderBase::ClassBuilderBase(LuaState& state, std::string_view name, const void* key, const TypeInfo* engineType)
+ClassBuilderBase::ClassBuilderBase(LuaState& state, std::string_view name, const void* key,
+                                   const TypeInfo* engineType)
     : m_state(&state), m_L(state.L()), m_core(state.Core()), m_cls(nullptr) {
     if (!m_L || !m_core) return;
     LuaStackGuard guard(m_L);
@@ -570,7 +586,9 @@ void ClassBuilderBase::AddProperty(std::string_view name, PropertyBase* p, bool 
 
 void ClassBuilderBase::AddMeta(std::string_view event, std::vector<FormBase*> forms) {
     if (!m_cls || event == "__index" || event == "__newindex" || event == "__gc" || event == "__metatable") {
-        if (m_cls) Log::Error("Lua class " + m_cls->name + ": " + std::string(event) + " belongs to the binding layer");
+        if (m_cls)
+            Log::Error("Lua class " + m_cls->name + ": " + std::string(event) +
+                       " belongs to the binding layer");
         for (FormBase* f : forms) delete f;
         return;
     }
@@ -645,8 +663,12 @@ static const ClassInfo* ClassArgOf(lua_State* L, int idx) {
     return nullptr;
 }
 
-bool Stack<LuaClassArg>::Fits(lua_State* L, int idx, const ConvOpts&) { return ClassArgOf(L, idx) != nullptr; }
-LuaClassArg Stack<LuaClassArg>::Get(lua_State* L, int idx, const ConvOpts&) { return LuaClassArg{ClassArgOf(L, idx)}; }
+bool Stack<LuaClassArg>::Fits(lua_State* L, int idx, const ConvOpts&) {
+    return ClassArgOf(L, idx) != nullptr;
+}
+LuaClassArg Stack<LuaClassArg>::Get(lua_State* L, int idx, const ConvOpts&) {
+    return LuaClassArg{ClassArgOf(L, idx)};
+}
 
 }  // namespace gh::detail
 

@@ -120,7 +120,8 @@ struct Form final : FormBase {
             return IsVarArgs<std::decay_t<NthArg<sizeof...(A) - 1, A...>>>::value;
     }();
     // Every push of a result is one value: the result, then the output parameters.
-    static constexpr int kResults = (std::is_void_v<R> ? 0 : 1) + (0 + ... + (IsOut<std::decay_t<A>>::value ? 1 : 0));
+    static constexpr int kResults =
+        (std::is_void_v<R> ? 0 : 1) + (0 + ... + (IsOut<std::decay_t<A>>::value ? 1 : 0));
 
     Form(F f, Defaults d) : fn(std::move(f)), defaults(std::move(d)) {
         static_assert(K <= N, "more defaults than parameters");
@@ -251,7 +252,8 @@ FormBase* MakeMethodForm(F f, Defaults d) {
         using Self = std::conditional_t<std::is_const_v<typename Sig::Class>, const T&, T&>;
         return [&]<class... A>(TypeList<A...>) {
             auto call = [f](Self self, A... a) -> R { return (self.*f)(std::forward<A>(a)...); };
-            return NewForm<decltype(call), Defaults, R>(std::move(call), std::move(d), TypeList<Self, A...>{});
+            return NewForm<decltype(call), Defaults, R>(std::move(call), std::move(d),
+                                                        TypeList<Self, A...>{});
         }(typename Sig::Args{});
     } else {
         return NewForm<std::decay_t<F>, Defaults, R>(std::move(f), std::move(d), typename Sig::Args{});
@@ -262,7 +264,8 @@ template <class F, class Defaults>
 FormBase* MakeStaticForm(F f, Defaults d) {
     using Sig = FnSig<std::decay_t<F>>;
     static_assert(!Sig::kMember, "a static function cannot be a member function pointer");
-    return NewForm<std::decay_t<F>, Defaults, typename Sig::Ret>(std::move(f), std::move(d), typename Sig::Args{});
+    return NewForm<std::decay_t<F>, Defaults, typename Sig::Ret>(std::move(f), std::move(d),
+                                                                 typename Sig::Args{});
 }
 
 template <class T, bool Method, class F>

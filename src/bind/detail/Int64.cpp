@@ -25,7 +25,9 @@ void PushInt64(lua_State* L, int64_t v) {
 
 namespace {
 
-int64_t Wrap(uint64_t v) { return static_cast<int64_t>(v); }
+int64_t Wrap(uint64_t v) {
+    return static_cast<int64_t>(v);
+}
 
 int64_t Parse(const std::string& s) {
     const char* b = s.data();
@@ -33,21 +35,25 @@ int64_t Parse(const std::string& s) {
     if (b != e && *b == '+') ++b;
     int64_t v = 0;
     auto [p, ec] = std::from_chars(b, e, v);
-    if (b == e || ec != std::errc() || p != e) throw std::invalid_argument("int64.new: not a decimal integer: " + s);
+    if (b == e || ec != std::errc() || p != e)
+        throw std::invalid_argument("int64.new: not a decimal integer: " + s);
     return v;
 }
 
 std::string Text(const LuaValue& v) {
     switch (v.GetType()) {
-        case LuaValue::Type::Int64: return std::to_string(v.AsInt64());
+        case LuaValue::Type::Int64:
+            return std::to_string(v.AsInt64());
         case LuaValue::Type::Text:
-        case LuaValue::Type::Bytes: return v.AsString();
+        case LuaValue::Type::Bytes:
+            return v.AsString();
         case LuaValue::Type::Number: {
             char buf[32];
             std::snprintf(buf, sizeof buf, "%.14g", v.AsNumber());
             return buf;
         }
-        default: throw std::invalid_argument("attempt to concatenate an int64 with a non-string value");
+        default:
+            throw std::invalid_argument("attempt to concatenate an int64 with a non-string value");
     }
 }
 

@@ -43,7 +43,7 @@ R ReadResult(lua_State* L, int idx) {
     using D = std::decay_t<R>;
     static_assert(!std::is_same_v<D, std::string_view> && !std::is_same_v<D, const char*>,
                   "a result must own its text: read std::string");
-    if constexpr (requires(D& v) { Stack<D>::TryRead(L, idx, v); }) {
+    if constexpr (requires(D & v) { Stack<D>::TryRead(L, idx, v); }) {
         D v{};
         if (Stack<D>::TryRead(L, idx, v)) return v;
     } else {

@@ -45,7 +45,8 @@ LuaValue ReadValue(lua_State* L, int idx);
 void PushUnpublished(lua_State* L, const char* what);
 // Registers the array class of one element type (once per state).
 ClassInfo* RegisterArrayClass(lua_State* L, const void* key, std::string name, lua_CFunction index,
-                              lua_CFunction newindex, lua_CFunction len, std::shared_ptr<void> (*copyOut)(const void*),
+                              lua_CFunction newindex, lua_CFunction len,
+                              std::shared_ptr<void> (*copyOut)(const void*),
                               void (*pushCopy)(lua_State*, const void*));
 
 template <class T, class = void>
@@ -111,7 +112,9 @@ struct Stack<std::shared_ptr<T>> {
         if (!p || !sb->holder) return nullptr;
         return std::shared_ptr<T>(sb->holder, static_cast<T*>(p));
     }
-    static bool Fits(lua_State* L, int idx, const ConvOpts&) { return lua_isnil(L, idx) || Read(L, idx) != nullptr; }
+    static bool Fits(lua_State* L, int idx, const ConvOpts&) {
+        return lua_isnil(L, idx) || Read(L, idx) != nullptr;
+    }
     static std::shared_ptr<T> Get(lua_State* L, int idx, const ConvOpts&) { return Read(L, idx); }
     static void Push(lua_State* L, const std::shared_ptr<T>& p) {
         if (!p) return lua_pushnil(L);
@@ -161,7 +164,9 @@ struct Stack<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> : EngineStack<T
         out = EngineStack<T>::Read(L, idx, ok);
         return ok;
     }
-    static void Push(lua_State* L, const T* p) { PushEngineObject(L, const_cast<Object*>(static_cast<const Object*>(p))); }
+    static void Push(lua_State* L, const T* p) {
+        PushEngineObject(L, const_cast<Object*>(static_cast<const Object*>(p)));
+    }
 };
 
 template <class T>
@@ -248,7 +253,9 @@ template <class T>
 struct Stack<T, std::enable_if_t<std::is_enum_v<T>>> {
     using U = std::underlying_type_t<T>;
     static bool Fits(lua_State* L, int idx, const ConvOpts& o) { return Stack<U>::Fits(L, idx, o); }
-    static T Get(lua_State* L, int idx, const ConvOpts& o) { return static_cast<T>(Stack<U>::Get(L, idx, o)); }
+    static T Get(lua_State* L, int idx, const ConvOpts& o) {
+        return static_cast<T>(Stack<U>::Get(L, idx, o));
+    }
     static void Push(lua_State* L, T v) { Stack<U>::Push(L, static_cast<U>(v)); }
 };
 
@@ -268,7 +275,9 @@ inline std::string_view ReadString(lua_State* L, int idx, bool bytes) {
 template <>
 struct Stack<std::string> {
     static bool Fits(lua_State* L, int idx, const ConvOpts&) { return FitsString(L, idx); }
-    static std::string Get(lua_State* L, int idx, const ConvOpts& o) { return std::string(ReadString(L, idx, o.bytes)); }
+    static std::string Get(lua_State* L, int idx, const ConvOpts& o) {
+        return std::string(ReadString(L, idx, o.bytes));
+    }
     static void Push(lua_State* L, const std::string& s, const ConvOpts& o = kDefaultOpts) {
         if (o.bytes)
             lua_pushlstring(L, s.data(), s.size());
@@ -280,7 +289,9 @@ struct Stack<std::string> {
 template <>
 struct Stack<std::string_view> {
     static bool Fits(lua_State* L, int idx, const ConvOpts&) { return FitsString(L, idx); }
-    static std::string_view Get(lua_State* L, int idx, const ConvOpts& o) { return ReadString(L, idx, o.bytes); }
+    static std::string_view Get(lua_State* L, int idx, const ConvOpts& o) {
+        return ReadString(L, idx, o.bytes);
+    }
     static void Push(lua_State* L, std::string_view s, const ConvOpts& o = kDefaultOpts) {
         if (o.bytes) {
             lua_pushlstring(L, s.data(), s.size());
@@ -308,7 +319,9 @@ struct Stack<const char*> {
 template <>
 struct Stack<LuaBytes> {
     static bool Fits(lua_State* L, int idx, const ConvOpts&) { return FitsString(L, idx); }
-    static LuaBytes Get(lua_State* L, int idx, const ConvOpts&) { return LuaBytes(std::string(ReadString(L, idx, true))); }
+    static LuaBytes Get(lua_State* L, int idx, const ConvOpts&) {
+        return LuaBytes(std::string(ReadString(L, idx, true)));
+    }
     static void Push(lua_State* L, const LuaBytes& b) { lua_pushlstring(L, b.data.data(), b.data.size()); }
 };
 
@@ -329,9 +342,15 @@ struct RefStack {
         }
     }
 };
-inline LuaRef* MakeFunctionRef(lua_State* L, int i) { return ToFunction(L, i); }
-inline LuaRef* MakeTableRef(lua_State* L, int i) { return ToTable(L, i); }
-inline LuaRef* MakeThreadRef(lua_State* L, int i) { return ToThread(L, i); }
+inline LuaRef* MakeFunctionRef(lua_State* L, int i) {
+    return ToFunction(L, i);
+}
+inline LuaRef* MakeTableRef(lua_State* L, int i) {
+    return ToTable(L, i);
+}
+inline LuaRef* MakeThreadRef(lua_State* L, int i) {
+    return ToThread(L, i);
+}
 template <>
 struct Stack<LuaPtr<LuaFunction>> : RefStack<LuaFunction, MakeFunctionRef, LUA_TFUNCTION> {};
 template <>
@@ -414,12 +433,18 @@ struct Stack<Color> : HostStack<Color> {
 template <class E>
 const char* ElementName() {
     using D = std::remove_cv_t<std::remove_pointer_t<E>>;
-    if constexpr (std::is_same_v<E, bool>) return "boolean";
-    else if constexpr (std::is_integral_v<E> && sizeof(E) == 8) return "int64";
-    else if constexpr (std::is_arithmetic_v<E> || std::is_enum_v<E>) return "number";
-    else if constexpr (std::is_same_v<E, std::string> || std::is_same_v<E, LuaBytes>) return "string";
-    else if constexpr (std::is_base_of_v<Object, D>) return D::StaticType().name;
-    else if constexpr (std::is_same_v<E, LuaValue>) return "object";
+    if constexpr (std::is_same_v<E, bool>)
+        return "boolean";
+    else if constexpr (std::is_integral_v<E> && sizeof(E) == 8)
+        return "int64";
+    else if constexpr (std::is_arithmetic_v<E> || std::is_enum_v<E>)
+        return "number";
+    else if constexpr (std::is_same_v<E, std::string> || std::is_same_v<E, LuaBytes>)
+        return "string";
+    else if constexpr (std::is_base_of_v<Object, D>)
+        return D::StaticType().name;
+    else if constexpr (std::is_same_v<E, LuaValue>)
+        return "object";
     else {
         ClassInfo* c = ClassOf<D>();
         return c ? c->name.c_str() : "object";
@@ -433,7 +458,9 @@ struct Stack<std::vector<E>> {
         if (ClassInfo* c = ClassOf<V>()) return c;
         return RegisterArrayClass(
             L, TypeKey<V>(), std::string(ElementName<E>()) + "[]", &Index, &NewIndex, &Len,
-            [](const void* p) -> std::shared_ptr<void> { return std::make_shared<V>(*static_cast<const V*>(p)); },
+            [](const void* p) -> std::shared_ptr<void> {
+                return std::make_shared<V>(*static_cast<const V*>(p));
+            },
             [](lua_State* S, const void* p) { Stack<V>::Push(S, *static_cast<const V*>(p)); });
     }
     static V* Array(lua_State* L, int idx) {
@@ -486,7 +513,8 @@ private:
         if (!a) return 0;
         if (lua_type(L, 2) == LUA_TNUMBER) {
             double d = lua_tonumber(L, 2);
-            if (d >= 0 && d < static_cast<double>(a->size()) && d == static_cast<double>(static_cast<size_t>(d))) {
+            if (d >= 0 && d < static_cast<double>(a->size()) &&
+                d == static_cast<double>(static_cast<size_t>(d))) {
                 Stack<E>::Push(L, (*a)[static_cast<size_t>(d)]);
                 return 1;
             }
@@ -502,9 +530,11 @@ private:
         V* a = Array(L, 1);
         if (!a) return 0;
         double d = lua_type(L, 2) == LUA_TNUMBER ? lua_tonumber(L, 2) : -1;
-        if (!(d >= 0 && d < static_cast<double>(a->size()) && d == static_cast<double>(static_cast<size_t>(d))))
+        if (!(d >= 0 && d < static_cast<double>(a->size()) &&
+              d == static_cast<double>(static_cast<size_t>(d))))
             return RaiseError(L, "array index out of range (Length %d)", static_cast<int>(a->size()));
-        if (!Stack<E>::Fits(L, 3, kDefaultOpts)) return RaiseError(L, "invalid value for an element of %s[]", ElementName<E>());
+        if (!Stack<E>::Fits(L, 3, kDefaultOpts))
+            return RaiseError(L, "invalid value for an element of %s[]", ElementName<E>());
         if constexpr (std::is_same_v<E, bool>)
             (*a)[static_cast<size_t>(d)] = lua_toboolean(L, 3) != 0;
         else
@@ -551,7 +581,7 @@ struct Arg {
     static bool Fits(lua_State* L, int idx, const ConvOpts& o) { return Stack<D>::Fits(L, idx, o); }
     static Store Get(lua_State* L, int idx, const ConvOpts& o) { return Stack<D>::Get(L, idx, o); }
     static bool TryGet(lua_State* L, int idx, const ConvOpts& o, std::optional<Store>& out) {
-        if constexpr (requires(D& v) { Stack<D>::TryRead(L, idx, v); }) {
+        if constexpr (requires(D & v) { Stack<D>::TryRead(L, idx, v); }) {
             out.emplace();
             if (Stack<D>::TryRead(L, idx, *out)) return true;
             out.reset();
@@ -572,7 +602,9 @@ struct Arg<P, std::enable_if_t<std::is_reference_v<P> && IsHostClass<std::decay_
     using D = std::decay_t<P>;
     static constexpr bool kConsumes = true;
     using Store = D*;
-    static bool Fits(lua_State* L, int idx, const ConvOpts&) { return HostStack<D>::Pointer(L, idx) != nullptr; }
+    static bool Fits(lua_State* L, int idx, const ConvOpts&) {
+        return HostStack<D>::Pointer(L, idx) != nullptr;
+    }
     static Store Get(lua_State* L, int idx, const ConvOpts&) { return HostStack<D>::Pointer(L, idx); }
     static bool TryGet(lua_State* L, int idx, const ConvOpts&, std::optional<Store>& out) {
         D* p = HostStack<D>::Pointer(L, idx);
@@ -625,7 +657,9 @@ struct Arg<P, std::enable_if_t<std::is_same_v<std::decay_t<P>, std::string>>> {
     static constexpr bool kConsumes = true;
     using Store = std::string;
     static bool Fits(lua_State* L, int idx, const ConvOpts&) { return FitsString(L, idx); }
-    static Store Get(lua_State* L, int idx, const ConvOpts& o) { return std::string(ReadString(L, idx, o.bytes)); }
+    static Store Get(lua_State* L, int idx, const ConvOpts& o) {
+        return std::string(ReadString(L, idx, o.bytes));
+    }
     static bool TryGet(lua_State* L, int idx, const ConvOpts& o, std::optional<Store>& out) {
         int t = lua_type(L, idx);
         if (t == LUA_TNIL) {

@@ -27,22 +27,25 @@ void Resources::SetRoot(std::string folder) {
     UnloadAll();
 }
 
-const std::string& Resources::Root() { return s_root; }
+const std::string& Resources::Root() {
+    return s_root;
+}
 
 void Resources::BuildIndex() {
     s_indexed = true;
     s_lowerIndex.clear();
     std::error_code ec;
     if (s_root.empty() || !fs::is_directory(s_root, ec)) return;
-    for (auto it = fs::recursive_directory_iterator(s_root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(s_root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         std::string rel = fs::relative(it->path(), s_root, ec).generic_string();
         s_lowerIndex.emplace(Lower(rel), rel);
     }
 }
 
-std::optional<std::string> Resources::Resolve(std::string_view path, const std::vector<std::string>& extensions) {
+std::optional<std::string> Resources::Resolve(std::string_view path,
+                                              const std::vector<std::string>& extensions) {
     if (!FileUtil::IsSafeRelativePath(path)) return std::nullopt;
     if (!s_indexed) BuildIndex();
     auto find = [&](const std::string& p) -> std::optional<std::string> {
@@ -63,7 +66,9 @@ std::optional<std::string> Resources::Resolve(std::string_view path, const std::
     return std::nullopt;
 }
 
-void Resources::AddBuiltIn(std::string path, std::string bytes) { s_builtIns[std::move(path)] = std::move(bytes); }
+void Resources::AddBuiltIn(std::string path, std::string bytes) {
+    s_builtIns[std::move(path)] = std::move(bytes);
+}
 
 std::optional<std::string> Resources::FindBuiltIn(const std::string& path) {
     if (s_builtIns.count(path)) return path;
@@ -162,7 +167,8 @@ std::vector<Object*> Resources::LoadAll(std::string_view path, const TypeInfo& t
     while (!prefix.empty() && (prefix.back() == '/' || prefix.back() == '\\')) prefix.pop_back();
     if (!prefix.empty()) prefix += '/';
     std::vector<const LoaderEntry*> loaders = CandidateLoaders(type);
-    for (auto it = s_lowerIndex.lower_bound(prefix); it != s_lowerIndex.end() && it->first.starts_with(prefix); ++it)
+    for (auto it = s_lowerIndex.lower_bound(prefix);
+         it != s_lowerIndex.end() && it->first.starts_with(prefix); ++it)
         for (const LoaderEntry* loader : loaders)
             if (Claims(*loader, it->second)) {
                 if (Object* obj = LoadFile(it->second, loader, type)) {

@@ -26,7 +26,8 @@ public:
     // Reads a file of the folder; none when it is absent or the path leaves the folder.
     static std::optional<std::string> ReadBytes(std::string_view path);
     // The real relative path of the file `path` names, searching with `extensions` when it has none.
-    static std::optional<std::string> Resolve(std::string_view path, const std::vector<std::string>& extensions = {});
+    static std::optional<std::string> Resolve(std::string_view path,
+                                              const std::vector<std::string>& extensions = {});
 
     // Loads and caches. Null when nothing of that type is found.
     static Object* Load(std::string_view path, const TypeInfo& type);
@@ -72,7 +73,7 @@ private:
     static inline bool s_indexed = false;
     static inline std::map<std::string, std::string> s_lowerIndex;  // lower-case path -> real path
     static inline std::vector<LoaderEntry> s_loaders;
-    static inline std::map<std::string, Ref<Object>> s_cache;  // type name + ":" + real path
+    static inline std::map<std::string, Ref<Object>> s_cache;     // type name + ":" + real path
     static inline std::map<std::string, std::string> s_builtIns;  // path -> bytes
 };
 

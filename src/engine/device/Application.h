@@ -6,7 +6,11 @@
 namespace gh {
 
 enum class RuntimePlatform { Android = 11 };
-enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+enum class NetworkReachability {
+    NotReachable = 0,
+    ReachableViaCarrierDataNetwork = 1,
+    ReachableViaLocalAreaNetwork = 2
+};
 
 // The running app: its package folders, identity and settings from app.json, frame rate, focus and quit.
 class Application {
@@ -51,7 +55,8 @@ public:
 
 private:
     static inline std::string s_dataPath, s_persistentDataPath, s_version = "1.0", s_productName = "gamehost",
-                              s_identifier = "com.gamehost.app", s_firstScene = "Main";
+                                                                s_identifier = "com.gamehost.app",
+                                                                s_firstScene = "Main";
     static inline nlohmann::json s_settings = nlohmann::json::object();
     static inline int s_targetFrameRate = -1;
     static inline NetworkReachability s_reachability = NetworkReachability::ReachableViaLocalAreaNetwork;

@@ -8,7 +8,13 @@ struct SleepTimeout {
     static constexpr int SystemSetting = -2;
 };
 
-enum class ScreenOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
+enum class ScreenOrientation {
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4,
+    AutoRotation = 5
+};
 
 // The device screen in pixels. The player sets the size (--screen); the safe area defaults to all of it.
 class Screen {
@@ -20,8 +26,13 @@ public:
     static void SetDpi(float d) { s_dpi = d; }
     static int sleepTimeout() { return s_sleepTimeout; }
     static void SetSleepTimeout(int v) { s_sleepTimeout = v; }
-    static Rect safeArea() { return s_hasSafeArea ? s_safeArea : Rect(0, 0, float(s_width), float(s_height)); }
-    static void SetSafeArea(Rect r) { s_safeArea = r; s_hasSafeArea = true; }
+    static Rect safeArea() {
+        return s_hasSafeArea ? s_safeArea : Rect(0, 0, float(s_width), float(s_height));
+    }
+    static void SetSafeArea(Rect r) {
+        s_safeArea = r;
+        s_hasSafeArea = true;
+    }
     static ScreenOrientation orientation() { return s_orientation; }
     static void SetOrientation(ScreenOrientation o) { s_orientation = o; }
     static bool autorotateToPortrait, autorotateToPortraitUpsideDown, autorotateToLandscapeLeft,

@@ -45,9 +45,12 @@ void Log::RemoveSink(int id) {
 
 char Log::LevelLetter(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return 'I';
-        case LogLevel::Warning: return 'W';
-        case LogLevel::Error: return 'E';
+        case LogLevel::Info:
+            return 'I';
+        case LogLevel::Warning:
+            return 'W';
+        case LogLevel::Error:
+            return 'E';
     }
     return '?';
 }
@@ -61,7 +64,9 @@ std::string Log::Format(LogLevel level, std::string_view text) {
 }
 
 LogCapture::LogCapture(bool exclusive) : m_exclusive(exclusive) {
-    m_sinkId = Log::AddSink([this](LogLevel l, std::string_view t) { m_lines.push_back({l, std::string(t)}); });
+    m_sinkId = Log::AddSink([this](LogLevel l, std::string_view t) {
+        m_lines.push_back({l, std::string(t)});
+    });
     if (m_exclusive) {
         m_previousExclusive = g_exclusiveSink;
         g_exclusiveSink = m_sinkId;

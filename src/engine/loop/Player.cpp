@@ -18,31 +18,33 @@
 
 namespace gh {
 
-void Player::Step(double dt) { Step(dt, dt); }
+void Player::Step(double dt) {
+    Step(dt, dt);
+}
 
 void Player::Step(double dt, double realDt) {
     s_inFrame = true;
-    Time::BeginFrame(dt, realDt);               // 1
-    RunPhase(Phase::Poll);                      // 2
-    RunPhase(Phase::Input);                     // 3
+    Time::BeginFrame(dt, realDt);  // 1
+    RunPhase(Phase::Poll);         // 2
+    RunPhase(Phase::Input);        // 3
     DeliverMessages();
-    while (Time::NextFixedStep()) {             // 4
+    while (Time::NextFixedStep()) {  // 4
         World::RunFixedUpdates();
         RunPhase(Phase::FixedStep);
         Scheduler::RunFixedStep();
     }
     Time::EndFixedSteps();
-    World::RunStarts();                         // 5
-    World::RunUpdates();                        // 6
-    Scheduler::RunFrame();                      // 7
+    World::RunStarts();     // 5
+    World::RunUpdates();    // 6
+    Scheduler::RunFrame();  // 7
     Invoker::RunDue();
-    RunPhase(Phase::Tween);                     // 8
+    RunPhase(Phase::Tween);  // 8
     World::RunLateUpdates();
     RunPhase(Phase::Render);
     ObjectRegistry::RunDeferredDestroys(Time::TimeAsDouble());  // 9
-    Scheduler::RunEndOfFrame();                 // 10
+    Scheduler::RunEndOfFrame();                                 // 10
     SceneManager::ProcessPending();
-    ObjectRegistry::FreeDead();                 // 11
+    ObjectRegistry::FreeDead();  // 11
     World::Compact();
     Time::EndFrame();
     s_inFrame = false;
@@ -71,8 +73,12 @@ void Player::RunPhase(Phase phase) {
 void Player::QueueMessage(std::string objectName, std::string method, std::string text) {
     s_messages.push_back({Message::Text, std::move(objectName), std::move(method), std::move(text)});
 }
-void Player::QueueFocus(bool hasFocus) { s_messages.push_back({Message::Focus, {}, {}, {}, hasFocus}); }
-void Player::QueuePause(bool paused) { s_messages.push_back({Message::Pause, {}, {}, {}, paused}); }
+void Player::QueueFocus(bool hasFocus) {
+    s_messages.push_back({Message::Focus, {}, {}, {}, hasFocus});
+}
+void Player::QueuePause(bool paused) {
+    s_messages.push_back({Message::Pause, {}, {}, {}, paused});
+}
 
 void Player::DeliverMessages() {
     if (s_messages.empty()) return;

@@ -20,18 +20,26 @@ std::vector<RoutineState*> g_endOfFrameList;
 
 bool FrameReady(const RoutineState* s) {
     switch (s->wait) {
-        case RoutineState::Wait::Nested: return !s->child || s->child->finished || s->child->stopped;
-        case RoutineState::Wait::Async: return !s->op || s->op->IsDone();
-        case RoutineState::Wait::Instruction: break;
+        case RoutineState::Wait::Nested:
+            return !s->child || s->child->finished || s->child->stopped;
+        case RoutineState::Wait::Async:
+            return !s->op || s->op->IsDone();
+        case RoutineState::Wait::Instruction:
+            break;
     }
     if (s->frame >= Time::frameCount()) return false;
     switch (s->kind) {
-        case YieldInstruction::Kind::ScaledSeconds: return Time::TimeAsDouble() >= s->due - 1e-6;
-        case YieldInstruction::Kind::RealSeconds: return Time::RealtimeAsDouble() >= s->due - 1e-6;
-        default: return true;
+        case YieldInstruction::Kind::ScaledSeconds:
+            return Time::TimeAsDouble() >= s->due - 1e-6;
+        case YieldInstruction::Kind::RealSeconds:
+            return Time::RealtimeAsDouble() >= s->due - 1e-6;
+        default:
+            return true;
     }
 }
-bool AlwaysReady(const RoutineState*) { return true; }
+bool AlwaysReady(const RoutineState*) {
+    return true;
+}
 }  // namespace
 
 void RoutineState::Release() {
@@ -210,9 +218,15 @@ void Scheduler::Drain(std::vector<RoutineState*>& list, bool (*ready)(const Rout
     }
 }
 
-void Scheduler::RunFixedStep() { Drain(g_fixedList, AlwaysReady); }
-void Scheduler::RunFrame() { Drain(g_frameList, FrameReady); }
-void Scheduler::RunEndOfFrame() { Drain(g_endOfFrameList, AlwaysReady); }
+void Scheduler::RunFixedStep() {
+    Drain(g_fixedList, AlwaysReady);
+}
+void Scheduler::RunFrame() {
+    Drain(g_frameList, FrameReady);
+}
+void Scheduler::RunEndOfFrame() {
+    Drain(g_endOfFrameList, AlwaysReady);
+}
 
 int64_t Scheduler::CurrentFrame() {
     // Between frames the frame count already names the next frame: a wait begun there belongs to the
@@ -220,7 +234,9 @@ int64_t Scheduler::CurrentFrame() {
     return Player::InFrame() ? Time::frameCount() : Time::frameCount() - 1;
 }
 
-size_t Scheduler::WaitingCount() { return g_frameList.size() + g_fixedList.size() + g_endOfFrameList.size(); }
+size_t Scheduler::WaitingCount() {
+    return g_frameList.size() + g_fixedList.size() + g_endOfFrameList.size();
+}
 
 void Scheduler::Reset() {
     for (auto* list : {&g_frameList, &g_fixedList, &g_endOfFrameList}) {

@@ -19,7 +19,7 @@ namespace detail {
 struct RoutineState {
     std::coroutine_handle<> handle;
     Behaviour* owner = nullptr;
-    size_t ownerSlot = 0;   // index in the owner's routine list (constant-time detach)
+    size_t ownerSlot = 0;  // index in the owner's routine list (constant-time detach)
     uint32_t refs = 0;
     bool running = false;   // inside resume()
     bool stopped = false;   // stopped by its owner or a handle; never resumed again
@@ -28,7 +28,7 @@ struct RoutineState {
     YieldInstruction::Kind kind = YieldInstruction::Kind::NextFrame;
     enum class Wait { Instruction, Nested, Async } wait = Wait::Instruction;
     double due = 0;
-    int64_t frame = 0;       // frame in which it parked
+    int64_t frame = 0;              // frame in which it parked
     RoutineState* child = nullptr;  // nested routine awaited (counted ref)
     std::shared_ptr<AsyncOperation> op;
 
@@ -97,14 +97,14 @@ public:
         void return_void() {}
         void unhandled_exception();
 
-        WaitAwaiter await_transform(const YieldInstruction& w) {
-            return {w.GetKind(), w.Seconds()};
-        }
+        WaitAwaiter await_transform(const YieldInstruction& w) { return {w.GetKind(), w.Seconds()}; }
         WaitAwaiter await_transform(const YieldInstruction* w) {
             return w ? WaitAwaiter{w->GetKind(), w->Seconds()}
                      : WaitAwaiter{YieldInstruction::Kind::NextFrame, 0};
         }
-        WaitAwaiter await_transform(const std::shared_ptr<YieldInstruction>& w) { return await_transform(w.get()); }
+        WaitAwaiter await_transform(const std::shared_ptr<YieldInstruction>& w) {
+            return await_transform(w.get());
+        }
         WaitAwaiter await_transform(NextFrame) { return {YieldInstruction::Kind::NextFrame, 0}; }
         NestedAwaiter await_transform(Routine&& nested);
         NestedAwaiter await_transform(const RoutineHandle& started);

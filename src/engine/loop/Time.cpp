@@ -23,7 +23,9 @@ bool Time::NextFixedStep() {
     return false;
 }
 
-void Time::EndFixedSteps() { s_inFixedStep = false; }
+void Time::EndFixedSteps() {
+    s_inFixedStep = false;
+}
 
 void Time::Reset() {
     s_time = s_unscaledTime = s_realtime = s_fixedTime = 0;

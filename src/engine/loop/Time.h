@@ -18,7 +18,9 @@ public:
     static float realtimeSinceStartup() { return static_cast<float>(s_realtime); }
     static double RealtimeAsDouble() { return s_realtime; }
     static float fixedDeltaTime() { return static_cast<float>(s_fixedDeltaTime); }
-    static void SetFixedDeltaTime(float v) { if (v > 0) s_fixedDeltaTime = v; }
+    static void SetFixedDeltaTime(float v) {
+        if (v > 0) s_fixedDeltaTime = v;
+    }
     static float fixedTime() { return static_cast<float>(s_fixedTime); }
     static float timeScale() { return s_timeScale; }
     static void SetTimeScale(float v) { s_timeScale = v < 0 ? 0 : v; }

@@ -7,10 +7,22 @@ namespace gh {
 Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion r, Vector3 s) {
     Vector3 cx = r * Vector3{s.x, 0, 0}, cy = r * Vector3{0, s.y, 0}, cz = r * Vector3{0, 0, s.z};
     Matrix4x4 o;
-    o.m[0][0] = cx.x; o.m[0][1] = cx.y; o.m[0][2] = cx.z; o.m[0][3] = 0;
-    o.m[1][0] = cy.x; o.m[1][1] = cy.y; o.m[1][2] = cy.z; o.m[1][3] = 0;
-    o.m[2][0] = cz.x; o.m[2][1] = cz.y; o.m[2][2] = cz.z; o.m[2][3] = 0;
-    o.m[3][0] = t.x;  o.m[3][1] = t.y;  o.m[3][2] = t.z;  o.m[3][3] = 1;
+    o.m[0][0] = cx.x;
+    o.m[0][1] = cx.y;
+    o.m[0][2] = cx.z;
+    o.m[0][3] = 0;
+    o.m[1][0] = cy.x;
+    o.m[1][1] = cy.y;
+    o.m[1][2] = cy.z;
+    o.m[1][3] = 0;
+    o.m[2][0] = cz.x;
+    o.m[2][1] = cz.y;
+    o.m[2][2] = cz.z;
+    o.m[2][3] = 0;
+    o.m[3][0] = t.x;
+    o.m[3][1] = t.y;
+    o.m[3][2] = t.z;
+    o.m[3][3] = 1;
     return o;
 }
 

@@ -25,8 +25,12 @@ int Random::Range(int min, int max) {
     return static_cast<int>(min + static_cast<int64_t>(Next() % span));
 }
 
-float Random::value() { return static_cast<float>(Next() & 0x7FFFFF) / static_cast<float>(0x7FFFFF); }
+float Random::value() {
+    return static_cast<float>(Next() & 0x7FFFFF) / static_cast<float>(0x7FFFFF);
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 }  // namespace gh

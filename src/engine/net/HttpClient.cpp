@@ -130,7 +130,8 @@ struct detail::HttpClientImpl {
                 return 0;
             }
             // Within the limit an announced length is trusted for one allocation.
-            if (!r.useStreaming && t->contentLength > 0) t->body.reserve(static_cast<size_t>(t->contentLength));
+            if (!r.useStreaming && t->contentLength > 0)
+                t->body.reserve(static_cast<size_t>(t->contentLength));
         }
         if (t->streaming) {
             if (t->ready.size() * t->fragmentSize >= kMaxPendingStreamBytes) {

@@ -103,17 +103,18 @@ struct LoopbackConn : std::enable_shared_from_this<LoopbackConn> {
             case LoopbackWebSocketServer::Mode::Reject:
             case LoopbackWebSocketServer::Mode::RawBytes:
                 // Read the opening request, so the answer is not cut off by a reset
-                http::async_read(ws.next_layer(), buffer, request,
-                                 [self, mode, raw = std::move(raw), status](const error_code& ec, size_t) mutable {
-                                     if (ec) return self->End(1006);
-                                     if (mode == LoopbackWebSocketServer::Mode::Reject) {
-                                         std::string reason(http::obsolete_reason(static_cast<http::status>(status)));
-                                         std::string text = "HTTP/1.1 " + std::to_string(status) + " " + reason +
-                                                            "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-                                         raw.assign(text.begin(), text.end());
-                                     }
-                                     self->WriteRawThenShutdown(std::move(raw));
-                                 });
+                http::async_read(
+                    ws.next_layer(), buffer, request,
+                    [self, mode, raw = std::move(raw), status](const error_code& ec, size_t) mutable {
+                        if (ec) return self->End(1006);
+                        if (mode == LoopbackWebSocketServer::Mode::Reject) {
+                            std::string reason(http::obsolete_reason(static_cast<http::status>(status)));
+                            std::string text = "HTTP/1.1 " + std::to_string(status) + " " + reason +
+                                               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                            raw.assign(text.begin(), text.end());
+                        }
+                        self->WriteRawThenShutdown(std::move(raw));
+                    });
                 return;
             case LoopbackWebSocketServer::Mode::DropOnAccept:
                 Socket().close(ignored);
@@ -198,11 +199,12 @@ struct LoopbackConn : std::enable_shared_from_this<LoopbackConn> {
                 net::async_write(ws.next_layer(), net::buffer(o.bytes), done);
                 return;
             case Kind::Close:
-                ws.async_close(websocket::close_reason(static_cast<websocket::close_code>(o.code), o.text), [self](const error_code&) {
-                    self->writing = false;
-                    self->queue.clear();
-                    self->End(static_cast<uint16_t>(self->ws.reason().code));
-                });
+                ws.async_close(websocket::close_reason(static_cast<websocket::close_code>(o.code), o.text),
+                               [self](const error_code&) {
+                                   self->writing = false;
+                                   self->queue.clear();
+                                   self->End(static_cast<uint16_t>(self->ws.reason().code));
+                               });
                 return;
             case Kind::Drop: {
                 error_code ignored;
@@ -292,12 +294,15 @@ LoopbackWebSocketServer::LoopbackWebSocketServer(uint16_t port) : m_state(std::m
     if (!ec) m_state->acceptor.set_option(net::socket_base::reuse_address(true), ec);
     if (!ec) m_state->acceptor.bind(ep, ec);
     if (!ec) m_state->acceptor.listen(net::socket_base::max_listen_connections, ec);
-    if (ec) throw std::runtime_error("LoopbackWebSocketServer: cannot listen on 127.0.0.1:" + std::to_string(port) +
-                                     ": " + ec.message());
+    if (ec)
+        throw std::runtime_error("LoopbackWebSocketServer: cannot listen on 127.0.0.1:" +
+                                 std::to_string(port) + ": " + ec.message());
     m_state->Accept();
 }
 
-LoopbackWebSocketServer::~LoopbackWebSocketServer() { m_state->Stop(); }
+LoopbackWebSocketServer::~LoopbackWebSocketServer() {
+    m_state->Stop();
+}
 
 uint16_t LoopbackWebSocketServer::Port() const {
     error_code ec;
@@ -305,7 +310,9 @@ uint16_t LoopbackWebSocketServer::Port() const {
     return ec ? 0 : ep.port();
 }
 
-std::string LoopbackWebSocketServer::Url() const { return "ws://127.0.0.1:" + std::to_string(Port()); }
+std::string LoopbackWebSocketServer::Url() const {
+    return "ws://127.0.0.1:" + std::to_string(Port());
+}
 
 void LoopbackWebSocketServer::SetMode(Mode mode, std::vector<uint8_t> raw, int status) {
     m_state->mode = mode;
@@ -313,13 +320,21 @@ void LoopbackWebSocketServer::SetMode(Mode mode, std::vector<uint8_t> raw, int s
     m_state->status = status;
 }
 
-int LoopbackWebSocketServer::AcceptedCount() const { return m_state->accepted; }
-std::vector<int> LoopbackWebSocketServer::OpenConnections() const { return m_state->openOrder; }
-const std::vector<uint16_t>& LoopbackWebSocketServer::CloseCodes() const { return m_state->closeCodes; }
+int LoopbackWebSocketServer::AcceptedCount() const {
+    return m_state->accepted;
+}
+std::vector<int> LoopbackWebSocketServer::OpenConnections() const {
+    return m_state->openOrder;
+}
+const std::vector<uint16_t>& LoopbackWebSocketServer::CloseCodes() const {
+    return m_state->closeCodes;
+}
 const std::vector<LoopbackWebSocketServer::Message>& LoopbackWebSocketServer::Messages() const {
     return m_state->messages;
 }
-void LoopbackWebSocketServer::ClearMessages() { m_state->messages.clear(); }
+void LoopbackWebSocketServer::ClearMessages() {
+    m_state->messages.clear();
+}
 
 bool LoopbackWebSocketServer::SendBinary(int connection, std::vector<uint8_t> bytes) {
     Conn* c = m_state->Find(connection);

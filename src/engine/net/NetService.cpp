@@ -22,7 +22,9 @@ Service& Instance() {
 
 }  // namespace
 
-boost::asio::io_context& NetService::Context() { return Instance().io; }
+boost::asio::io_context& NetService::Context() {
+    return Instance().io;
+}
 
 size_t NetService::Poll() {
     boost::asio::io_context& io = Instance().io;

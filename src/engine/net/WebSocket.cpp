@@ -44,7 +44,10 @@ struct WebSocket::Impl {
     };
 
     explicit Impl(std::string u)
-        : url(std::move(u)), resolver(NetService::Context()), ws(NetService::Context()), buffer(kMaxMessageSize) {}
+        : url(std::move(u)),
+          resolver(NetService::Context()),
+          ws(NetService::Context()),
+          buffer(kMaxMessageSize) {}
 
     std::string url;
     detail::WsUrl parsed;
@@ -71,13 +74,27 @@ std::shared_ptr<WebSocket> WebSocket::Create(std::string url) {
     return std::shared_ptr<WebSocket>(new WebSocket(std::move(url)));
 }
 
-bool WebSocket::IsOpen() const { return m_impl->state == State::Open; }
-WebSocket::State WebSocket::GetState() const { return m_impl->state; }
-const std::string& WebSocket::Url() const { return m_impl->url; }
-size_t WebSocket::PendingWrites() const { return m_impl->queue.size(); }
-bool WebSocket::HasResponse() const { return m_impl->hasResponse; }
-int WebSocket::StatusCode() const { return m_impl->status; }
-const std::string& WebSocket::StatusMessage() const { return m_impl->statusMessage; }
+bool WebSocket::IsOpen() const {
+    return m_impl->state == State::Open;
+}
+WebSocket::State WebSocket::GetState() const {
+    return m_impl->state;
+}
+const std::string& WebSocket::Url() const {
+    return m_impl->url;
+}
+size_t WebSocket::PendingWrites() const {
+    return m_impl->queue.size();
+}
+bool WebSocket::HasResponse() const {
+    return m_impl->hasResponse;
+}
+int WebSocket::StatusCode() const {
+    return m_impl->status;
+}
+const std::string& WebSocket::StatusMessage() const {
+    return m_impl->statusMessage;
+}
 
 // The steps of one connection, each a completion handler holding the socket alive.
 namespace detail {
@@ -130,8 +147,10 @@ struct WebSocketSteps {
         if (!notAddress) {
             // An address needs no lookup (the lookup would run on a helper thread of the resolver).
             tcp::endpoint endpoint(address, static_cast<unsigned short>(std::stoi(m.parsed.port)));
-            beast::get_lowest_layer(m.ws).expires_after(std::chrono::seconds(WebSocket::kConnectTimeoutSeconds));
-            beast::get_lowest_layer(m.ws).async_connect(endpoint, [s](const error_code& ec) { OnConnect(s, ec); });
+            beast::get_lowest_layer(m.ws).expires_after(
+                std::chrono::seconds(WebSocket::kConnectTimeoutSeconds));
+            beast::get_lowest_layer(m.ws).async_connect(endpoint,
+                                                        [s](const error_code& ec) { OnConnect(s, ec); });
             return;
         }
         // Look up the host
@@ -237,7 +256,8 @@ struct WebSocketSteps {
         m.writing = false;
         if (m.finished) return;
         if (ec) {
-            if (m.state == WebSocket::State::Closing) return Finish(s, static_cast<uint16_t>(m.closeSent.code), "");
+            if (m.state == WebSocket::State::Closing)
+                return Finish(s, static_cast<uint16_t>(m.closeSent.code), "");
             return Fail(s, ec);
         }
         m.queue.pop_front();

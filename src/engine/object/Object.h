@@ -37,11 +37,17 @@ public:
     virtual const TypeInfo& GetType() const { return StaticType(); }
     const char* GetTypeName() const { return GetType().name; }
     template <class T>
-    bool Is() const { return GetType().IsA(T::StaticType()); }
+    bool Is() const {
+        return GetType().IsA(T::StaticType());
+    }
     template <class T>
-    T* As() { return Is<T>() ? static_cast<T*>(this) : nullptr; }
+    T* As() {
+        return Is<T>() ? static_cast<T*>(this) : nullptr;
+    }
     template <class T>
-    const T* As() const { return Is<T>() ? static_cast<const T*>(this) : nullptr; }
+    const T* As() const {
+        return Is<T>() ? static_cast<const T*>(this) : nullptr;
+    }
 
     // Never reused within a process.
     uint64_t GetInstanceID() const { return m_id; }

@@ -21,9 +21,13 @@ std::vector<ObjectRegistry::Pending>& ObjectRegistry::Queue() {
     return v;
 }
 
-uint64_t ObjectRegistry::NextId() { return g_nextId++; }
+uint64_t ObjectRegistry::NextId() {
+    return g_nextId++;
+}
 
-size_t ObjectRegistry::LiveCount() { return Live().size(); }
+size_t ObjectRegistry::LiveCount() {
+    return Live().size();
+}
 
 void ObjectRegistry::Register(Object* obj) {
     auto& live = Live();

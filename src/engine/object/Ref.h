@@ -11,12 +11,14 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT
+    Ref(std::nullptr_t) {}                                                            // NOLINT
     Ref(T* obj) { Attach(obj ? static_cast<const Object*>(obj)->Cell() : nullptr); }  // NOLINT
     Ref(const Ref& o) { Attach(o.m_cell); }
     Ref(Ref&& o) noexcept : m_cell(o.m_cell) { o.m_cell = nullptr; }
     template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
-    Ref(const Ref<U>& o) { Attach(o.RawCell()); }  // NOLINT
+    Ref(const Ref<U>& o) {
+        Attach(o.RawCell());
+    }  // NOLINT
     ~Ref() { Detach(); }
 
     Ref& operator=(const Ref& o) {
@@ -58,8 +60,9 @@ public:
     template <class U>
     Ref<U> Cast() const {
         T* p = Get();
-        return p && static_cast<Object*>(p)->template Is<U>() ? Ref<U>(static_cast<U*>(static_cast<Object*>(p)))
-                                                              : Ref<U>();
+        return p && static_cast<Object*>(p)->template Is<U>()
+                   ? Ref<U>(static_cast<U*>(static_cast<Object*>(p)))
+                   : Ref<U>();
     }
 
     detail::ObjectCell* RawCell() const { return m_cell; }

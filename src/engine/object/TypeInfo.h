@@ -18,13 +18,15 @@ struct TypeInfo {
 }  // namespace gh
 
 // Declares the type information of an engine class. Put it first in the class body.
-#define GH_OBJECT(Class, Base)                                                   \
-public:                                                                          \
-    using Super = Base;                                                          \
-    static const ::gh::TypeInfo& StaticType() {                                  \
-        static const ::gh::TypeInfo info{#Class, &Base::StaticType()};           \
-        return info;                                                             \
-    }                                                                            \
-    const ::gh::TypeInfo& GetType() const override { return StaticType(); }      \
-                                                                                 \
+#define GH_OBJECT(Class, Base)                                         \
+public:                                                                \
+    using Super = Base;                                                \
+    static const ::gh::TypeInfo& StaticType() {                        \
+        static const ::gh::TypeInfo info{#Class, &Base::StaticType()}; \
+        return info;                                                   \
+    }                                                                  \
+    const ::gh::TypeInfo& GetType() const override {                   \
+        return StaticType();                                           \
+    }                                                                  \
+                                                                       \
 private:

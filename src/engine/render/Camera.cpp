@@ -129,7 +129,8 @@ void Camera::Render() {
     s_current = previous;
     if (!self) return;
     if (RenderTexture* target = targetTexture.Get())
-        if (clearFlags == ClearFlags::SolidColor || clearFlags == ClearFlags::Skybox) target->Clear(backgroundColor);
+        if (clearFlags == ClearFlags::SolidColor || clearFlags == ClearFlags::Skybox)
+            target->Clear(backgroundColor);
     m_lastRendered = std::move(drawn);
     ++m_renderCount;
 }

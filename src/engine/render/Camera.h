@@ -38,8 +38,8 @@ public:
     ClearFlags clearFlags = ClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 0};
     Rect rect{0, 0, 1, 1};
-    int depthTextureMode = None;        // DepthTextureMode flags
-    Ref<RenderTexture> targetTexture;   // none: the screen
+    int depthTextureMode = None;       // DepthTextureMode flags
+    Ref<RenderTexture> targetTexture;  // none: the screen
 
     template <class B>
     static void Reflect(B& t) {

@@ -145,8 +145,8 @@ Color Texel(const Texture2D* tex, Vector2 uv) {
     return tex->pixels()[static_cast<size_t>(y) * w + x].ToColor();
 }
 
-void DrawTriangle(const Target& target, const PixelBox& clip, ScreenVertex v0, ScreenVertex v1, ScreenVertex v2,
-                  const Texture2D* tex) {
+void DrawTriangle(const Target& target, const PixelBox& clip, ScreenVertex v0, ScreenVertex v1,
+                  ScreenVertex v2, const Texture2D* tex) {
     float area = Edge(v0.p, v1.p, v2.p.x, v2.p.y);
     if (!(std::fabs(area) > 0) || !std::isfinite(area)) return;
     if (area < 0) {
@@ -177,7 +177,8 @@ void DrawTriangle(const Target& target, const PixelBox& clip, ScreenVertex v0, S
             w2 /= sum;
             Color c = v0.c * w0 + v1.c * w1 + v2.c * w2;
             if (tex) {
-                Vector2 uv{v0.uv.x * w0 + v1.uv.x * w1 + v2.uv.x * w2, v0.uv.y * w0 + v1.uv.y * w1 + v2.uv.y * w2};
+                Vector2 uv{v0.uv.x * w0 + v1.uv.x * w1 + v2.uv.x * w2,
+                           v0.uv.y * w0 + v1.uv.y * w1 + v2.uv.y * w2};
                 c = c * Texel(tex, uv);
             }
             Blend(target.At(x, y), c);
@@ -195,8 +196,8 @@ struct CanvasWalk {
     PixelBox ScreenBox(const Matrix4x4& m, const Rect& r) const {
         float minX = std::numeric_limits<float>::infinity(), minY = minX;
         float maxX = -minX, maxY = -minX;
-        const Vector2 corners[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()},
-                                    {r.xMax(), r.yMin()}};
+        const Vector2 corners[4] = {
+            {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
         for (const Vector2& c : corners) {
             Vector3 s;
             if (!proj.Project(m.MultiplyPoint3x4({c.x, c.y, 0}), s)) return {};
@@ -217,10 +218,11 @@ struct CanvasWalk {
         std::vector<char> visible(static_cast<size_t>(n), 0);
         for (int i = 0; i < n; ++i) {
             ScreenVertex& v = verts[static_cast<size_t>(i)];
-            visible[static_cast<size_t>(i)] = proj.Project(m.MultiplyPoint3x4(mesh.vertices[static_cast<size_t>(i)]), v.p) &&
-                                              std::isfinite(v.p.x) && std::isfinite(v.p.y);
+            visible[static_cast<size_t>(i)] =
+                proj.Project(m.MultiplyPoint3x4(mesh.vertices[static_cast<size_t>(i)]), v.p) &&
+                std::isfinite(v.p.x) && std::isfinite(v.p.y);
             v.c = (static_cast<size_t>(i) < mesh.colors.size() ? mesh.colors[static_cast<size_t>(i)].ToColor()
-                                                                : Color::white()) *
+                                                               : Color::white()) *
                   tint;
             v.uv = static_cast<size_t>(i) < mesh.uv.size() ? mesh.uv[static_cast<size_t>(i)] : Vector2();
         }
@@ -295,10 +297,12 @@ void DrawScreen(const Target& target) {
         if (c->isRootCanvas()) roots.push_back(c);
 
     std::vector<Camera*> cameras = Camera::allCameras();
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     std::vector<Canvas*> overlays;
     for (Canvas* c : roots) {
-        bool camMode = c->renderMode == Canvas::RenderMode::ScreenSpaceCamera && LiveCamera(c->worldCamera.Get());
+        bool camMode =
+            c->renderMode == Canvas::RenderMode::ScreenSpaceCamera && LiveCamera(c->worldCamera.Get());
         if (c->renderMode == Canvas::RenderMode::ScreenSpaceOverlay ||
             (c->renderMode == Canvas::RenderMode::ScreenSpaceCamera && !camMode))
             overlays.push_back(c);
@@ -307,7 +311,8 @@ void DrawScreen(const Target& target) {
     for (Camera* cam : cameras) {
         PixelBox view = CentresIn(cam->pixelRect()).Intersect(target.bounds);
         if (view.Empty()) continue;
-        if (cam->clearFlags == Camera::ClearFlags::SolidColor || cam->clearFlags == Camera::ClearFlags::Skybox) {
+        if (cam->clearFlags == Camera::ClearFlags::SolidColor ||
+            cam->clearFlags == Camera::ClearFlags::Skybox) {
             Color32 bg = Color32::From(cam->backgroundColor);
             bg.a = 255;
             target.Fill(view, bg);
@@ -330,18 +335,20 @@ void DrawScreen(const Target& target) {
 
 }  // namespace
 
-void CanvasRasterizer::ReadScreen(Texture2D& target, int x, int y, int width, int height, int destX, int destY) {
+void CanvasRasterizer::ReadScreen(Texture2D& target, int x, int y, int width, int height, int destX,
+                                  int destY) {
     if (width <= 0 || height <= 0) return;
     // Screen pixels that are asked for, exist on the screen and land inside the target. Sums in 64 bits:
     // the arguments come from scripts.
     auto clampInt = [](int64_t v) {
-        return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        return static_cast<int>(
+            std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     };
     const int offX = clampInt(int64_t{x} - destX), offY = clampInt(int64_t{y} - destY);
     PixelBox asked{x, y, clampInt(int64_t{x} + width), clampInt(int64_t{y} + height)};
     PixelBox screen{0, 0, Screen::width(), Screen::height()};
-    PixelBox inTarget{clampInt(int64_t{offX}), clampInt(int64_t{offY}), clampInt(int64_t{offX} + target.width()),
-                      clampInt(int64_t{offY} + target.height())};
+    PixelBox inTarget{clampInt(int64_t{offX}), clampInt(int64_t{offY}),
+                      clampInt(int64_t{offX} + target.width()), clampInt(int64_t{offY} + target.height())};
     Target t{&target, offX, offY, asked.Intersect(screen).Intersect(inTarget)};
     if (t.bounds.Empty()) return;
     DrawScreen(t);

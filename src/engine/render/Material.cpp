@@ -26,7 +26,9 @@ bool ParseColor(const json& j, Color& out) {
         if (s.size() != 6 && s.size() != 8) return false;
         for (char c : s)
             if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-        auto byte = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
+        auto byte = [&](size_t i) {
+            return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f;
+        };
         out = {byte(0), byte(2), byte(4), s.size() == 8 ? byte(6) : 1.0f};
         return true;
     }
@@ -51,7 +53,8 @@ Material* Material::FromJson(std::string_view bytes, std::string name, const Tex
         return it == doc.end() || it->is_null() ? nullptr : &*it;
     };
     for (const char* key : {"colors", "floats", "vectors", "textures", "scales", "offsets"})
-        if (const json* j = section(key); j && !j->is_object()) return fail(std::string("\"") + key + "\" is not an object");
+        if (const json* j = section(key); j && !j->is_object())
+            return fail(std::string("\"") + key + "\" is not an object");
     const json* shader = section("shader");
     if (shader && !shader->is_string()) return fail("\"shader\" is not a text");
     const json* queue = section("renderQueue");
@@ -64,7 +67,8 @@ Material* Material::FromJson(std::string_view bytes, std::string name, const Tex
     std::map<std::string, Vector4, std::less<>> st;
     if (const json* j = section("colors"))
         for (auto& [k, v] : j->items())
-            if (!ParseColor(v, colors[k])) return fail("colour \"" + k + "\" is neither [r, g, b(, a)] nor #RRGGBB(AA)");
+            if (!ParseColor(v, colors[k]))
+                return fail("colour \"" + k + "\" is neither [r, g, b(, a)] nor #RRGGBB(AA)");
     if (const json* j = section("floats"))
         for (auto& [k, v] : j->items()) {
             if (!v.is_number()) return fail("float \"" + k + "\" is no number");
@@ -93,7 +97,8 @@ Material* Material::FromJson(std::string_view bytes, std::string name, const Tex
     std::map<std::string, std::string, std::less<>> textures;
     if (const json* j = section("textures"))
         for (auto& [k, v] : j->items()) {
-            if (!v.is_string() && !v.is_null()) return fail("texture \"" + k + "\" is neither a path nor null");
+            if (!v.is_string() && !v.is_null())
+                return fail("texture \"" + k + "\" is neither a path nor null");
             textures[k] = v.is_string() ? v.get<std::string>() : std::string();
         }
 

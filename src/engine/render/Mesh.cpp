@@ -42,7 +42,8 @@ bool ReadVectors(const json& doc, const char* key, std::vector<V>& out, std::str
     }
     for (const json& e : *it) {
         if (!e.is_array() || e.size() < N) {
-            why = std::string("an entry of \"") + key + "\" is not an array of " + std::to_string(N) + " numbers";
+            why = std::string("an entry of \"") + key + "\" is not an array of " + std::to_string(N) +
+                  " numbers";
             return false;
         }
         float f[4] = {0, 0, 0, 1};
@@ -53,9 +54,12 @@ bool ReadVectors(const json& doc, const char* key, std::vector<V>& out, std::str
             }
             f[i] = e[i].get<float>();
         }
-        if constexpr (std::is_same_v<V, Vector2>) out.push_back({f[0], f[1]});
-        else if constexpr (std::is_same_v<V, Vector3>) out.push_back({f[0], f[1], f[2]});
-        else out.push_back({f[0], f[1], f[2], f[3]});
+        if constexpr (std::is_same_v<V, Vector2>)
+            out.push_back({f[0], f[1]});
+        else if constexpr (std::is_same_v<V, Vector3>)
+            out.push_back({f[0], f[1], f[2]});
+        else
+            out.push_back({f[0], f[1], f[2], f[3]});
     }
     return true;
 }
@@ -78,7 +82,8 @@ Mesh* Mesh::FromJson(std::string_view bytes, std::string name, std::string* erro
     } m;
     std::string why;
     if (!ReadVectors<Vector3, 3>(doc, "vertices", m.vertices, why) ||
-        !ReadVectors<Vector3, 3>(doc, "normals", m.normals, why) || !ReadVectors<Vector2, 2>(doc, "uv", m.uv, why) ||
+        !ReadVectors<Vector3, 3>(doc, "normals", m.normals, why) ||
+        !ReadVectors<Vector2, 2>(doc, "uv", m.uv, why) ||
         !ReadVectors<Color, 3>(doc, "colors", m.colors, why))
         return fail(why);
     const size_t n = m.vertices.size();
@@ -86,7 +91,8 @@ Mesh* Mesh::FromJson(std::string_view bytes, std::string name, std::string* erro
     if (!sized(m.normals.size()) || !sized(m.uv.size()) || !sized(m.colors.size()))
         return fail("a per-vertex array has not as many entries as \"vertices\"");
     if (auto it = doc.find("triangles"); it != doc.end() && !it->is_null()) {
-        if (!it->is_array() || it->size() % 3 != 0) return fail("\"triangles\" is not a list of index triples");
+        if (!it->is_array() || it->size() % 3 != 0)
+            return fail("\"triangles\" is not a list of index triples");
         for (const json& e : *it) {
             if (!e.is_number_integer() || e.get<int64_t>() < 0 || e.get<int64_t>() >= static_cast<int64_t>(n))
                 return fail("a triangle index names no vertex");

@@ -16,7 +16,8 @@ public:
 
     template <class B>
     static void Reflect(B& t) {
-        t.Field("mode", &ReflectionProbe::mode).Field("customBakedTexture", &ReflectionProbe::customBakedTexture);
+        t.Field("mode", &ReflectionProbe::mode)
+            .Field("customBakedTexture", &ReflectionProbe::customBakedTexture);
     }
 };
 

@@ -43,20 +43,22 @@ const std::string* EntryOf(AssetArchive& a, const ArchiveIndex::Asset& asset, st
 }
 
 void RegisterLoaders() {
-    Resources::RegisterLoader(Material::StaticType(), {".mat"}, [](const std::string& bytes, const std::string& name) {
-        std::string why;
-        auto find = [](const std::string& path) { return Resources::Load<Texture2D>(path); };
-        return Logged(Material::FromJson(bytes, name, find, &why), "material", name, why);
-    });
-    Resources::RegisterLoader(Mesh::StaticType(), {".mesh"}, [](const std::string& bytes, const std::string& name) {
-        std::string why;
-        return Logged(Mesh::FromJson(bytes, name, &why), "mesh", name, why);
-    });
-    Resources::RegisterLoader(TerrainData::StaticType(), {".terrain"},
+    Resources::RegisterLoader(
+        Material::StaticType(), {".mat"}, [](const std::string& bytes, const std::string& name) {
+            std::string why;
+            auto find = [](const std::string& path) { return Resources::Load<Texture2D>(path); };
+            return Logged(Material::FromJson(bytes, name, find, &why), "material", name, why);
+        });
+    Resources::RegisterLoader(Mesh::StaticType(), {".mesh"},
                               [](const std::string& bytes, const std::string& name) {
                                   std::string why;
-                                  return Logged(TerrainData::FromJson(bytes, name, &why), "terrain", name, why);
+                                  return Logged(Mesh::FromJson(bytes, name, &why), "mesh", name, why);
                               });
+    Resources::RegisterLoader(
+        TerrainData::StaticType(), {".terrain"}, [](const std::string& bytes, const std::string& name) {
+            std::string why;
+            return Logged(TerrainData::FromJson(bytes, name, &why), "terrain", name, why);
+        });
     Resources::RegisterLoader(Cubemap::StaticType(), {".png", ".jpg", ".jpeg"},
                               [](const std::string& bytes, const std::string& name) {
                                   std::string why;
@@ -76,7 +78,8 @@ void RegisterLoaders() {
             return Material::FromJson(*bytes, asset.name, find, error);
         });
     AssetArchive::RegisterAssetType(
-        "Mesh", Mesh::StaticType(), [](AssetArchive& a, const ArchiveIndex::Asset& asset, std::string* error) -> Object* {
+        "Mesh", Mesh::StaticType(),
+        [](AssetArchive& a, const ArchiveIndex::Asset& asset, std::string* error) -> Object* {
             const std::string* bytes = EntryOf(a, asset, error);
             return bytes ? Mesh::FromJson(*bytes, asset.name, error) : nullptr;
         });

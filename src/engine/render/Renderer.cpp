@@ -30,7 +30,9 @@ Material* Renderer::OwnInstance(size_t slot) {
     return copy;
 }
 
-Material* Renderer::material() { return OwnInstance(0); }
+Material* Renderer::material() {
+    return OwnInstance(0);
+}
 
 std::vector<Material*> Renderer::materials() {
     std::vector<Material*> out;
@@ -46,7 +48,9 @@ std::vector<Renderer*> Renderer::EnabledRenderers() {
     return out;
 }
 
-void Renderer::OnEnable() { s_enabled.emplace_back(this); }
+void Renderer::OnEnable() {
+    s_enabled.emplace_back(this);
+}
 
 void Renderer::OnDisable() {
     // Dead entries (objects freed without hooks by an engine reset) go at the same time.

@@ -16,7 +16,8 @@ Sprite* Sprite::Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixel
 Rect Sprite::uvRect() const {
     Texture2D* t = texture();
     if (!t || t->width() == 0 || t->height() == 0) return {0, 0, 1, 1};
-    return {m_rect.x / t->width(), m_rect.y / t->height(), m_rect.width / t->width(), m_rect.height / t->height()};
+    return {m_rect.x / t->width(), m_rect.y / t->height(), m_rect.width / t->width(),
+            m_rect.height / t->height()};
 }
 
 void Sprite::OnDestroyObject() {

@@ -11,8 +11,8 @@ namespace gh {
 class Sprite : public Object {
     GH_OBJECT(Sprite, Object)
 public:
-    static Sprite* Create(Texture2D* texture, Rect rect, Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100,
-                          Vector4 border = {});
+    static Sprite* Create(Texture2D* texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
+                          float pixelsPerUnit = 100, Vector4 border = {});
 
     Texture2D* texture() const { return m_texture.Get(); }
     Rect rect() const { return m_rect; }

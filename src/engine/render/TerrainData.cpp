@@ -33,7 +33,8 @@ float TerrainData::GetInterpolatedHeight(float u, float v) const {
     u = std::isnan(u) ? 0.0f : std::clamp(u, 0.0f, 1.0f);
     v = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
     const float fx = u * static_cast<float>(m_resolution - 1), fz = v * static_cast<float>(m_resolution - 1);
-    const int x0 = std::min(static_cast<int>(fx), m_resolution - 2), z0 = std::min(static_cast<int>(fz), m_resolution - 2);
+    const int x0 = std::min(static_cast<int>(fx), m_resolution - 2),
+              z0 = std::min(static_cast<int>(fz), m_resolution - 2);
     const float tx = fx - static_cast<float>(x0), tz = fz - static_cast<float>(z0);
     const float a = GetHeight(x0, z0) + (GetHeight(x0 + 1, z0) - GetHeight(x0, z0)) * tx;
     const float b = GetHeight(x0, z0 + 1) + (GetHeight(x0 + 1, z0 + 1) - GetHeight(x0, z0 + 1)) * tx;
@@ -52,7 +53,8 @@ TerrainData* TerrainData::FromJson(std::string_view bytes, std::string name, std
         return fail("\"resolution\" is not a whole number from 2 to " + std::to_string(kMaxResolution));
     const int n = static_cast<int>(res.get<int64_t>());
     const json& size = doc.value("size", json());
-    if (!size.is_array() || size.size() != 3 || !size[0].is_number() || !size[1].is_number() || !size[2].is_number())
+    if (!size.is_array() || size.size() != 3 || !size[0].is_number() || !size[1].is_number() ||
+        !size[2].is_number())
         return fail("\"size\" is not [width, height, length]");
     Vector3 s{size[0].get<float>(), size[1].get<float>(), size[2].get<float>()};
     if (!(s.x > 0) || !(s.z > 0) || !(s.y >= 0)) return fail("\"size\" needs a positive width and length");

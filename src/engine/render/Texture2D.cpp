@@ -39,7 +39,8 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
     float x = u * m_width - 0.5f, y = v * m_height - 0.5f;
     int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     float fx = x - x0, fy = y - y0;
-    Color a = GetPixel(x0, y0), b = GetPixel(x0 + 1, y0), c = GetPixel(x0, y0 + 1), d = GetPixel(x0 + 1, y0 + 1);
+    Color a = GetPixel(x0, y0), b = GetPixel(x0 + 1, y0), c = GetPixel(x0, y0 + 1),
+          d = GetPixel(x0 + 1, y0 + 1);
     return (a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy;
 }
 
@@ -64,7 +65,9 @@ Texture2D* Texture2D::FromImage(std::string_view bytes, std::string name, std::s
     return t;
 }
 
-std::string Texture2D::EncodeToPNG() const { return ImageCodec::EncodePNG(m_width, m_height, m_pixels); }
+std::string Texture2D::EncodeToPNG() const {
+    return ImageCodec::EncodePNG(m_width, m_height, m_pixels);
+}
 
 std::string Texture2D::EncodeToJPG(int quality) const {
     return ImageCodec::EncodeJPG(m_width, m_height, m_pixels, quality);

@@ -53,9 +53,15 @@ void Behaviour::DetachRoutine(detail::RoutineState* s) {
     s->Release();
 }
 
-void Behaviour::Invoke(std::function<void()> fn, float seconds) { Invoker::Add(this, std::move(fn), seconds); }
-void Behaviour::CancelInvoke() { Invoker::Cancel(this); }
-bool Behaviour::IsInvoking() const { return Invoker::Has(this); }
+void Behaviour::Invoke(std::function<void()> fn, float seconds) {
+    Invoker::Add(this, std::move(fn), seconds);
+}
+void Behaviour::CancelInvoke() {
+    Invoker::Cancel(this);
+}
+bool Behaviour::IsInvoking() const {
+    return Invoker::Has(this);
+}
 
 void Behaviour::OnDestroyObject() {
     SceneObject* go = gameObject();

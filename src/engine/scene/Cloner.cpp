@@ -49,7 +49,8 @@ SceneObject* Cloner::CopyTree(const SceneObject* src, SceneObject* parentCopy, M
         if (c == st || !c->IsAlive()) continue;
         const ComponentType* type = ComponentRegistry::Find(c->GetType());
         if (!type || !type->factory) {
-            Log::Error(std::string("Instantiate: component type '") + c->GetTypeName() + "' is not registered");
+            Log::Error(std::string("Instantiate: component type '") + c->GetTypeName() +
+                       "' is not registered");
             continue;
         }
         Component* copy = type->factory();
@@ -75,8 +76,8 @@ void Cloner::CopyFields(const Map& map, const Pairs& pairs) {
     }
 }
 
-SceneObject* Cloner::Clone(const SceneObject* src, Transform* parent, bool worldPositionStays, const Component* want,
-                           Component** match) {
+SceneObject* Cloner::Clone(const SceneObject* src, Transform* parent, bool worldPositionStays,
+                           const Component* want, Component** match) {
     Map map;
     Pairs pairs;
     SceneObject* root = CopyTree(src, nullptr, map, pairs);
@@ -91,7 +92,8 @@ SceneObject* Cloner::Clone(const SceneObject* src, Transform* parent, bool world
             root->transform()->m_parent = parent;
             parent->m_children.push_back(root->transform());
             if (RectTransform* rt = root->rectTransform())
-                rt->SetLayout(rt->anchorMin(), rt->anchorMax(), rt->pivot(), rt->sizeDelta(), rt->anchoredPosition());
+                rt->SetLayout(rt->anchorMin(), rt->anchorMax(), rt->pivot(), rt->sizeDelta(),
+                              rt->anchoredPosition());
         }
     }
     if (match) {

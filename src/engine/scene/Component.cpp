@@ -5,7 +5,9 @@
 
 namespace gh {
 
-Transform* Component::transform() const { return m_gameObject ? m_gameObject->transform() : nullptr; }
+Transform* Component::transform() const {
+    return m_gameObject ? m_gameObject->transform() : nullptr;
+}
 
 const std::string& Component::GetName() const {
     static const std::string empty;

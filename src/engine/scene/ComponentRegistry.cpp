@@ -32,7 +32,9 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) {
     return it == t.byName.end() ? nullptr : it->second;
 }
 
-const ComponentType* ComponentRegistry::Find(const TypeInfo& type) { return Find(std::string_view(type.name)); }
+const ComponentType* ComponentRegistry::Find(const TypeInfo& type) {
+    return Find(std::string_view(type.name));
+}
 
 std::vector<const ComponentType*> ComponentRegistry::All() {
     std::vector<const ComponentType*> out;

@@ -16,8 +16,8 @@ namespace gh {
 struct FieldInfo {
     std::string name;
     FieldKind kind;
-    FieldKind elementKind = FieldKind::Bool;  // for lists
-    const TypeInfo* refType = nullptr;        // for object references (and lists of them)
+    FieldKind elementKind = FieldKind::Bool;             // for lists
+    const TypeInfo* refType = nullptr;                   // for object references (and lists of them)
     const std::vector<RecordMember>* members = nullptr;  // for records (and lists of them)
     std::function<FieldValue(const Component&)> get;
     std::function<void(Component&, const FieldValue&)> set;
@@ -37,7 +37,7 @@ struct MethodInfo {
 struct ComponentType {
     const TypeInfo* type = nullptr;
     std::function<Component*()> factory;  // null for abstract types
-    std::vector<FieldInfo> fields;         // this type's own fields, in declaration order
+    std::vector<FieldInfo> fields;        // this type's own fields, in declaration order
     std::vector<MethodInfo> methods;
 
     // Fields of this type and its registered bases, base fields first.
@@ -58,7 +58,9 @@ public:
         if constexpr (!std::is_same_v<U, T>) return *this;
         FieldInfo f = Describe<M>(std::move(name));
         f.get = [member](const Component& c) { return FieldTraits<M>::To(static_cast<const T&>(c).*member); };
-        f.set = [member](Component& c, const FieldValue& v) { FieldTraits<M>::From(v, static_cast<T&>(c).*member); };
+        f.set = [member](Component& c, const FieldValue& v) {
+            FieldTraits<M>::From(v, static_cast<T&>(c).*member);
+        };
         m_type.fields.push_back(std::move(f));
         return *this;
     }
@@ -68,7 +70,9 @@ public:
     TypeBuilder& Property(std::string name, G getter, S setter) {
         using M = std::decay_t<std::invoke_result_t<G, const T&>>;
         FieldInfo f = Describe<M>(std::move(name));
-        f.get = [getter](const Component& c) { return FieldTraits<M>::To(std::invoke(getter, static_cast<const T&>(c))); };
+        f.get = [getter](const Component& c) {
+            return FieldTraits<M>::To(std::invoke(getter, static_cast<const T&>(c)));
+        };
         f.set = [setter](Component& c, const FieldValue& v) {
             M tmp{};
             FieldTraits<M>::From(v, tmp);
@@ -86,11 +90,12 @@ public:
     template <class A>
     TypeBuilder& Method(std::string name, void (T::*fn)(A)) {
         using M = std::decay_t<A>;
-        m_type.methods.push_back({std::move(name), true, FieldTraits<M>::kind, [fn](Component& c, const FieldValue& v) {
-                                      M tmp{};
-                                      FieldTraits<M>::From(v, tmp);
-                                      (static_cast<T&>(c).*fn)(tmp);
-                                  }});
+        m_type.methods.push_back(
+            {std::move(name), true, FieldTraits<M>::kind, [fn](Component& c, const FieldValue& v) {
+                 M tmp{};
+                 FieldTraits<M>::From(v, tmp);
+                 (static_cast<T&>(c).*fn)(tmp);
+             }});
         return *this;
     }
 
@@ -124,7 +129,7 @@ public:
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             t.factory = [] { return static_cast<Component*>(new T()); };
         TypeBuilder<T> b(t);
-        if constexpr (requires(TypeBuilder<T>& x) { T::Reflect(x); }) {
+        if constexpr (requires(TypeBuilder<T> & x) { T::Reflect(x); }) {
             if (t.fields.empty() && t.methods.empty()) T::Reflect(b);
         }
         return b;

@@ -3,12 +3,12 @@
 #include "engine/content/TextAsset.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/UIToolkit.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/TemplateIO.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/UIToolkit.h"
 
 namespace gh {
 

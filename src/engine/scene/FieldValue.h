@@ -14,7 +14,20 @@ namespace gh {
 
 // Kinds of serialised component fields. A Record is a value type of named members (a FieldList of
 // the member values in declaration order); its members are scalars or object references.
-enum class FieldKind { Bool, Int, Float, String, Vector2, Vector3, Vector4, Color, ObjectRef, List, Listeners, Record };
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vector2,
+    Vector3,
+    Vector4,
+    Color,
+    ObjectRef,
+    List,
+    Listeners,
+    Record
+};
 
 struct TypeInfo;
 
@@ -30,9 +43,8 @@ using FieldList = std::vector<FieldValue>;
 
 // One field's value, as templates, Instantiate and dumps move it around. Object references are weak.
 // A persistent listener (Listeners kind) is a FieldList {target, method name, argument}.
-struct FieldValue
-    : std::variant<std::monostate, bool, int64_t, double, std::string, Vector2, Vector3, Vector4, Color, Ref<Object>,
-                   FieldList> {
+struct FieldValue : std::variant<std::monostate, bool, int64_t, double, std::string, Vector2, Vector3,
+                                 Vector4, Color, Ref<Object>, FieldList> {
     using variant::variant;
     bool IsNone() const { return index() == 0; }
     template <class T>
@@ -59,12 +71,15 @@ struct FieldTraits<bool> {
 };
 
 template <class T>
-struct FieldTraits<T, std::enable_if_t<(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>>> {
+struct FieldTraits<
+    T, std::enable_if_t<(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>>> {
     static constexpr FieldKind kind = FieldKind::Int;
     static FieldValue To(const T& v) { return static_cast<int64_t>(v); }
     static void From(const FieldValue& f, T& out) {
-        if (auto* i = f.TryGet<int64_t>()) out = static_cast<T>(*i);
-        else out = static_cast<T>(static_cast<int64_t>(f.AsNumber()));
+        if (auto* i = f.TryGet<int64_t>())
+            out = static_cast<T>(*i);
+        else
+            out = static_cast<T>(static_cast<int64_t>(f.AsNumber()));
     }
 };
 
@@ -84,14 +99,14 @@ struct FieldTraits<std::string> {
     }
 };
 
-#define GH_PLAIN_FIELD_TRAITS(Type, Kind)                                \
-    template <>                                                          \
-    struct FieldTraits<Type> {                                           \
-        static constexpr FieldKind kind = FieldKind::Kind;               \
-        static FieldValue To(const Type& v) { return v; }                \
-        static void From(const FieldValue& f, Type& out) {               \
-            if (auto* p = f.TryGet<Type>()) out = *p;                    \
-        }                                                                \
+#define GH_PLAIN_FIELD_TRAITS(Type, Kind)                  \
+    template <>                                            \
+    struct FieldTraits<Type> {                             \
+        static constexpr FieldKind kind = FieldKind::Kind; \
+        static FieldValue To(const Type& v) { return v; }  \
+        static void From(const FieldValue& f, Type& out) { \
+            if (auto* p = f.TryGet<Type>()) out = *p;      \
+        }                                                  \
     };
 GH_PLAIN_FIELD_TRAITS(Vector2, Vector2)
 GH_PLAIN_FIELD_TRAITS(Vector3, Vector3)
@@ -150,11 +165,13 @@ struct RecordTraits {
     static constexpr FieldKind kind = FieldKind::Record;
     static const std::vector<RecordMember>& Members() {
         static const std::vector<RecordMember> members =
-            std::apply([](const auto&... f) { return std::vector<RecordMember>{Describe(f)...}; }, FieldTraits<R>::Layout());
+            std::apply([](const auto&... f) { return std::vector<RecordMember>{Describe(f)...}; },
+                       FieldTraits<R>::Layout());
         return members;
     }
     static FieldValue To(const R& r) {
-        return std::apply([&](const auto&... f) { return FieldList{ToValue(r, f)...}; }, FieldTraits<R>::Layout());
+        return std::apply([&](const auto&... f) { return FieldList{ToValue(r, f)...}; },
+                          FieldTraits<R>::Layout());
     }
     static void From(const FieldValue& v, R& out) {
         const FieldList* l = v.TryGet<FieldList>();

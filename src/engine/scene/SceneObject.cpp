@@ -29,7 +29,9 @@ SceneObject* SceneObject::CreateAsset(std::string name, bool rectTransform) {
     return new SceneObject(std::move(name), rectTransform, true);
 }
 
-RectTransform* SceneObject::rectTransform() const { return m_transform->As<RectTransform>(); }
+RectTransform* SceneObject::rectTransform() const {
+    return m_transform->As<RectTransform>();
+}
 
 void SceneObject::SetActive(bool value) {
     if (m_activeSelf == value) return;
@@ -78,11 +80,13 @@ Component* SceneObject::GetComponentInChildren(const TypeInfo& type, bool includ
     return nullptr;
 }
 
-void SceneObject::CollectInChildren(const TypeInfo& type, bool includeInactive, std::vector<Component*>& out) const {
+void SceneObject::CollectInChildren(const TypeInfo& type, bool includeInactive,
+                                    std::vector<Component*>& out) const {
     if (!includeInactive && !m_activeInHierarchy && !m_isAsset) return;
     for (Component* c : m_components)
         if (c->IsAlive() && c->GetType().IsA(type)) out.push_back(c);
-    for (Transform* t : m_transform->Children()) t->gameObject()->CollectInChildren(type, includeInactive, out);
+    for (Transform* t : m_transform->Children())
+        t->gameObject()->CollectInChildren(type, includeInactive, out);
 }
 
 Component* SceneObject::GetComponentInParent(const TypeInfo& type) const {
@@ -96,7 +100,8 @@ SceneObject* SceneObject::Find(std::string_view nameOrPath) {
     if (nameOrPath.front() == '/') nameOrPath.remove_prefix(1);
     size_t slash = nameOrPath.find('/');
     std::string_view rootName = nameOrPath.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view() : nameOrPath.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view() : nameOrPath.substr(slash + 1);
     for (Transform* r : World::RootTransforms()) {
         if (!r->IsAlive() || r->GetName() != rootName) continue;
         Transform* t = rest.empty() ? r : r->Find(rest);
@@ -105,7 +110,8 @@ SceneObject* SceneObject::Find(std::string_view nameOrPath) {
     return nullptr;
 }
 
-SceneObject* SceneObject::Instantiate(const SceneObject* original, Transform* parent, bool worldPositionStays) {
+SceneObject* SceneObject::Instantiate(const SceneObject* original, Transform* parent,
+                                      bool worldPositionStays) {
     if (!IsLive(original)) {
         Log::Error("Instantiate: the original is none");
         return nullptr;

@@ -61,7 +61,8 @@ Object* Coerce(Object* o, const TypeInfo* want) {
     if (!o || !want || o->GetType().IsA(*want)) return o;
     if (auto* go = o->As<SceneObject>()) return go->GetComponent(*want);
     if (auto* c = o->As<Component>())
-        if (want->IsA(SceneObject::StaticType()) || &SceneObject::StaticType() == want) return c->gameObject();
+        if (want->IsA(SceneObject::StaticType()) || &SceneObject::StaticType() == want)
+            return c->gameObject();
     return nullptr;
 }
 
@@ -82,8 +83,8 @@ private:
         const json* fields;
         SceneObject* root;
     };
-    FieldValue Value(FieldKind kind, FieldKind elementKind, const TypeInfo* refType, const json& j, SceneObject* root,
-                     const std::vector<RecordMember>* members = nullptr);
+    FieldValue Value(FieldKind kind, FieldKind elementKind, const TypeInfo* refType, const json& j,
+                     SceneObject* root, const std::vector<RecordMember>* members = nullptr);
     Object* ResolveRef(const json& j, SceneObject* root, const TypeInfo* refType);
     bool m_asset;
     std::vector<Pending> m_pending;
@@ -120,11 +121,10 @@ SceneObject* TemplateIO::Builder::Build(const json& node, SceneObject* parent, S
     }
     if (rect) {
         const json& r = *rect;
-        go->rectTransform()->SetLayout(V2(r.value("anchorMin", json()), {0.5f, 0.5f}),
-                                       V2(r.value("anchorMax", json()), {0.5f, 0.5f}),
-                                       V2(r.value("pivot", json()), {0.5f, 0.5f}),
-                                       V2(r.value("sizeDelta", json()), {100, 100}),
-                                       V2(r.value("anchoredPosition", json()), {}));
+        go->rectTransform()->SetLayout(
+            V2(r.value("anchorMin", json()), {0.5f, 0.5f}), V2(r.value("anchorMax", json()), {0.5f, 0.5f}),
+            V2(r.value("pivot", json()), {0.5f, 0.5f}), V2(r.value("sizeDelta", json()), {100, 100}),
+            V2(r.value("anchoredPosition", json()), {}));
     }
 
     if (auto it = node.find("components"); it != node.end() && it->is_array()) {
@@ -144,7 +144,8 @@ SceneObject* TemplateIO::Builder::Build(const json& node, SceneObject* parent, S
                 b->SetEnabledSilently(cj.value("enabled", true));
                 if (!m_asset) World::RegisterBehaviour(b);
             }
-            if (auto f = cj.find("fields"); f != cj.end() && f->is_object()) m_pending.push_back({c, type, &*f, root});
+            if (auto f = cj.find("fields"); f != cj.end() && f->is_object())
+                m_pending.push_back({c, type, &*f, root});
         }
     }
     if (auto it = node.find("children"); it != node.end() && it->is_array())
@@ -191,27 +192,36 @@ Object* TemplateIO::Builder::ResolveRef(const json& j, SceneObject* root, const 
     return Coerce(o, refType);
 }
 
-FieldValue TemplateIO::Builder::Value(FieldKind kind, FieldKind elementKind, const TypeInfo* refType, const json& j,
-                          SceneObject* root, const std::vector<RecordMember>* members) {
+FieldValue TemplateIO::Builder::Value(FieldKind kind, FieldKind elementKind, const TypeInfo* refType,
+                                      const json& j, SceneObject* root,
+                                      const std::vector<RecordMember>* members) {
     switch (kind) {
-        case FieldKind::Bool: return j.is_boolean() ? j.get<bool>() : (j.is_number() && j.get<double>() != 0);
+        case FieldKind::Bool:
+            return j.is_boolean() ? j.get<bool>() : (j.is_number() && j.get<double>() != 0);
         case FieldKind::Int:
             if (j.is_number_integer()) return j.get<int64_t>();
             if (j.is_number()) return static_cast<int64_t>(j.get<double>());
             return int64_t{0};
-        case FieldKind::Float: return j.is_number() ? j.get<double>() : 0.0;
-        case FieldKind::String: return j.is_string() ? j.get<std::string>() : std::string();
-        case FieldKind::Vector2: return V2(j, {});
-        case FieldKind::Vector3: return V3(j, {});
-        case FieldKind::Vector4: return V4(j);
-        case FieldKind::Color: return ParseColor(j);
+        case FieldKind::Float:
+            return j.is_number() ? j.get<double>() : 0.0;
+        case FieldKind::String:
+            return j.is_string() ? j.get<std::string>() : std::string();
+        case FieldKind::Vector2:
+            return V2(j, {});
+        case FieldKind::Vector3:
+            return V3(j, {});
+        case FieldKind::Vector4:
+            return V4(j);
+        case FieldKind::Color:
+            return ParseColor(j);
         case FieldKind::ObjectRef:
             if (!j.is_object()) return Ref<Object>();
             return Ref<Object>(ResolveRef(j, root, refType));
         case FieldKind::List: {
             FieldList l;
             if (j.is_array())
-                for (const json& e : j) l.push_back(Value(elementKind, FieldKind::Bool, refType, e, root, members));
+                for (const json& e : j)
+                    l.push_back(Value(elementKind, FieldKind::Bool, refType, e, root, members));
             return l;
         }
         case FieldKind::Record: {
@@ -237,11 +247,16 @@ FieldValue TemplateIO::Builder::Value(FieldKind kind, FieldKind elementKind, con
                 call.push_back(Ref<Object>(target.is_object() ? ResolveRef(target, root, nullptr) : nullptr));
                 call.push_back(e.value("method", std::string()));
                 const json arg = e.value("arg", json());
-                if (arg.is_boolean()) call.push_back(arg.get<bool>());
-                else if (arg.is_number()) call.push_back(arg.get<double>());
-                else if (arg.is_string()) call.push_back(arg.get<std::string>());
-                else if (arg.is_object()) call.push_back(Ref<Object>(ResolveRef(arg, root, nullptr)));
-                else call.push_back(FieldValue());
+                if (arg.is_boolean())
+                    call.push_back(arg.get<bool>());
+                else if (arg.is_number())
+                    call.push_back(arg.get<double>());
+                else if (arg.is_string())
+                    call.push_back(arg.get<std::string>());
+                else if (arg.is_object())
+                    call.push_back(Ref<Object>(ResolveRef(arg, root, nullptr)));
+                else
+                    call.push_back(FieldValue());
                 l.push_back(std::move(call));
             }
             return l;
@@ -281,7 +296,9 @@ bool ParseDoc(std::string_view text, json& doc, std::string* error) {
 
 }  // namespace
 
-void TemplateIO::SetAssetResolver(AssetResolver resolver) { Resolver() = std::move(resolver); }
+void TemplateIO::SetAssetResolver(AssetResolver resolver) {
+    Resolver() = std::move(resolver);
+}
 
 SceneObject* TemplateIO::LoadTemplate(std::string_view text, std::string* error) {
     json doc;
@@ -398,11 +415,15 @@ json SaveNode(const SceneObject* go, const SceneObject* root) {
     const Transform* t = go->transform();
     Vector3 p = t->localPosition(), s = t->localScale();
     Quaternion q = t->localRotation();
-    n["transform"] = {{"position", {p.x, p.y, p.z}}, {"rotation", {q.x, q.y, q.z, q.w}}, {"scale", {s.x, s.y, s.z}}};
+    n["transform"] = {
+        {"position", {p.x, p.y, p.z}}, {"rotation", {q.x, q.y, q.z, q.w}}, {"scale", {s.x, s.y, s.z}}};
     if (const RectTransform* r = go->rectTransform()) {
         auto v2 = [](Vector2 v) { return json{v.x, v.y}; };
-        n["rect"] = {{"anchorMin", v2(r->anchorMin())}, {"anchorMax", v2(r->anchorMax())}, {"pivot", v2(r->pivot())},
-                     {"sizeDelta", v2(r->sizeDelta())}, {"anchoredPosition", v2(r->anchoredPosition())}};
+        n["rect"] = {{"anchorMin", v2(r->anchorMin())},
+                     {"anchorMax", v2(r->anchorMax())},
+                     {"pivot", v2(r->pivot())},
+                     {"sizeDelta", v2(r->sizeDelta())},
+                     {"anchoredPosition", v2(r->anchoredPosition())}};
     }
     json comps = json::array();
     for (const Component* c : go->Components()) {

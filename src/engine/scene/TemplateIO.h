@@ -21,14 +21,16 @@ class TemplateIO {
 public:
     static constexpr const char* kFormat = "gamehost.template/1";
     // Resolves {"asset": path, "name": name} references. The default looks in the built-in resources.
-    using AssetResolver = std::function<Object*(const std::string& path, const std::string& name, const TypeInfo& type)>;
+    using AssetResolver =
+        std::function<Object*(const std::string& path, const std::string& name, const TypeInfo& type)>;
     static void SetAssetResolver(AssetResolver resolver);
 
     // Null (with `error` set) for bad JSON, another format or a template without a root.
     static SceneObject* LoadTemplate(std::string_view json, std::string* error = nullptr);
     static SceneObject* LoadTemplateDoc(const nlohmann::json& doc, std::string* error = nullptr);
     // Builds the scene's roots; false (with `error`) when the file cannot be used.
-    static bool LoadScene(std::string_view json, std::vector<SceneObject*>* roots = nullptr, std::string* error = nullptr);
+    static bool LoadScene(std::string_view json, std::vector<SceneObject*>* roots = nullptr,
+                          std::string* error = nullptr);
 
     // A dump of a tree in the same format (references inside the tree as paths).
     static nlohmann::json Save(const SceneObject* root);

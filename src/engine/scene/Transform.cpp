@@ -64,7 +64,9 @@ void Transform::SetSiblingIndex(int index) {
     if (m_parent) m_parent->OnTransformChanged();
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(INT32_MAX); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(INT32_MAX);
+}
 
 void Transform::SetLocalPosition(Vector3 v) {
     m_localPosition = v;

@@ -9,7 +9,9 @@
 
 namespace gh {
 
-std::vector<Transform*>& World::RootTransforms(bool asset) { return asset ? s_assetRoots : s_roots; }
+std::vector<Transform*>& World::RootTransforms(bool asset) {
+    return asset ? s_assetRoots : s_roots;
+}
 
 std::vector<SceneObject*> World::RootObjects() {
     std::vector<SceneObject*> out;

@@ -35,11 +35,16 @@ void ContentSizeFitter::HandleSelfFittingAlongAxis(int axis) {
     RectTransform* rt = rectTransform();
     FitMode fit = axis == 0 ? m_HorizontalFit : m_VerticalFit;
     if (!rt || fit == FitMode::Unconstrained) return;
-    float size = fit == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
+    float size = fit == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis)
+                                         : LayoutUtility::GetPreferredSize(rt, axis);
     rt->SetSizeWithCurrentAnchors(axis, size);
 }
 
-void ContentSizeFitter::SetLayoutHorizontal() { HandleSelfFittingAlongAxis(0); }
-void ContentSizeFitter::SetLayoutVertical() { HandleSelfFittingAlongAxis(1); }
+void ContentSizeFitter::SetLayoutHorizontal() {
+    HandleSelfFittingAlongAxis(0);
+}
+void ContentSizeFitter::SetLayoutVertical() {
+    HandleSelfFittingAlongAxis(1);
+}
 
 }  // namespace gh

@@ -67,7 +67,8 @@ float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) c
                      static_cast<float>(axis == 0 ? m_Padding.horizontal() : m_Padding.vertical());
     float available = rt ? (axis == 0 ? rt->rect().width : rt->rect().height) : 0;
     float surplus = available - required;
-    return static_cast<float>(axis == 0 ? m_Padding.left : m_Padding.top) + surplus * GetAlignmentOnAxis(axis);
+    return static_cast<float>(axis == 0 ? m_Padding.left : m_Padding.top) +
+           surplus * GetAlignmentOnAxis(axis);
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform* rect, int axis, float pos, float size) {

@@ -16,7 +16,10 @@ namespace gh {
 //
 // Children added or removed later are not noticed by themselves: a change of a child's own layout
 // size (a text, an image) queues the group, otherwise call SetDirty().
-class LayoutGroup : public Behaviour, public LayoutSource, public LayoutController, public RectDimensionsListener {
+class LayoutGroup : public Behaviour,
+                    public LayoutSource,
+                    public LayoutController,
+                    public RectDimensionsListener {
     GH_OBJECT(LayoutGroup, Behaviour)
 public:
     struct RectOffset {

@@ -202,8 +202,7 @@ TEST_F(RoutineTest, RoutineStartOnInactiveObjectIsRefusedWithAnErrorLine) {
     RoutineHandle h = host->StartRoutine(Counter(&steps));
     EXPECT_FALSE(h.IsValid());
     EXPECT_EQ(steps, 0);
-    EXPECT_TRUE(log.Contains(LogLevel::Error,
-                             "Routine not started: the object 'host' is inactive"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Routine not started: the object 'host' is inactive"));
 }
 
 TEST_F(RoutineTest, DeactivatingOrDestroyingStopsRoutinesButDisablingDoesNot) {

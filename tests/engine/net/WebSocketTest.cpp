@@ -228,9 +228,9 @@ TEST_F(WebSocketTest, BadPeersEndTheConnectionWithAnError) {
     };
     const Bytes oversized = {0x82, 127, 0, 0, 0, 0, 0x04, 0, 0, 0};  // claims 64 MiB
     const Bytes hugeClaim = {0x82, 127, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    const Bytes cut = {0x82, 10, 1, 2, 3};                           // 10 bytes claimed, 3 sent
-    const Bytes garbage = {0xFF, 0x00, 0x13, 0x37};                   // reserved bits, opcode 15
-    const Bytes masked = {0x82, 0x82, 1, 2, 3, 4, 5, 6};              // servers must not mask
+    const Bytes cut = {0x82, 10, 1, 2, 3};                // 10 bytes claimed, 3 sent
+    const Bytes garbage = {0xFF, 0x00, 0x13, 0x37};       // reserved bits, opcode 15
+    const Bytes masked = {0x82, 0x82, 1, 2, 3, 4, 5, 6};  // servers must not mask
     std::string notHttp = "SSH-2.0-OpenSSH\r\n\r\n";
     const Case cases[] = {
         {"garbage instead of HTTP", true, Bytes(notHttp.begin(), notHttp.end()), false},
@@ -285,10 +285,11 @@ TEST(WsUrl, Parts) {
         const char* header;
         const char* target;
     };
-    for (const Case& c : {Case{"ws://127.0.0.1:9009", "127.0.0.1", "9009", "127.0.0.1:9009", "/"},
-                          Case{"ws://login.example:80/a?b=1", "login.example", "80", "login.example:80", "/a?b=1"},
-                          Case{"ws://host", "host", "80", "host", "/"},
-                          Case{"ws://[::1]:5/x", "::1", "5", "[::1]:5", "/x"}}) {
+    for (const Case& c :
+         {Case{"ws://127.0.0.1:9009", "127.0.0.1", "9009", "127.0.0.1:9009", "/"},
+          Case{"ws://login.example:80/a?b=1", "login.example", "80", "login.example:80", "/a?b=1"},
+          Case{"ws://host", "host", "80", "host", "/"},
+          Case{"ws://[::1]:5/x", "::1", "5", "[::1]:5", "/x"}}) {
         detail::WsUrl u;
         std::string error;
         ASSERT_TRUE(detail::ParseWsUrl(c.url, u, &error)) << c.url << ": " << error;

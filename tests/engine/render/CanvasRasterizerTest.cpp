@@ -76,7 +76,7 @@ protected:
 TEST_F(CanvasRasterizerTest, ImagesCoverThePixelsWhoseCentresTheyContainInDrawingOrder) {
     Canvas* canvas = Overlay();
     Image* back = Box("Back", canvas->transform(), {1, 1, 6, 4}, kRed);
-    Box("Child", back->transform(), {1, 1, 2, 2}, kGreen);  // children over their parent
+    Box("Child", back->transform(), {1, 1, 2, 2}, kGreen);   // children over their parent
     Box("Later", canvas->transform(), {4, 2, 3, 1}, kBlue);  // later siblings over earlier ones
     EXPECT_EQ(Screenshot(),
               "........\n"

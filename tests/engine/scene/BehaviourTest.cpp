@@ -5,8 +5,8 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
-#include "support/HookRecorder.h"
 #include "support/EngineFixture.h"
+#include "support/HookRecorder.h"
 
 namespace gh::test {
 namespace {
@@ -128,7 +128,8 @@ TEST_F(BehaviourTest, DestroyImmediateRunsDisableAndDestroyBeforeReturning) {
     Ref<HookRecorder> comp(child->GetComponent<HookRecorder>());
     journal.clear();
     Object::DestroyImmediate(go);
-    EXPECT_EQ(journal, (std::vector<std::string>{"a.OnDisable", "b.OnDisable", "a.OnDestroy", "b.OnDestroy"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"a.OnDisable", "b.OnDisable", "a.OnDestroy", "b.OnDestroy"}));
     EXPECT_FALSE(ref);
     EXPECT_FALSE(comp);
     EXPECT_EQ(SceneObject::Find("b"), nullptr);

@@ -214,7 +214,8 @@ TEST_F(TemplateTest, SaveRoundTripsThroughLoad) {
     SceneObject* again = TemplateIO::LoadTemplate(dumped.dump());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(TemplateIO::Save(again), dumped);
-    EXPECT_EQ(again->GetComponent<Panel>()->target.Get(), again->transform()->Find("Body/Label")->gameObject());
+    EXPECT_EQ(again->GetComponent<Panel>()->target.Get(),
+              again->transform()->Find("Body/Label")->gameObject());
 }
 
 TEST_F(TemplateTest, SceneLoadRunsCreationForAllRootsBeforeAnyEnable) {

@@ -67,7 +67,8 @@ bool ParseWsUrl(std::string_view url, WsUrl& out, std::string* error) {
         if (port.size() > 5) return Refuse(error, url, "port out of range");
         value = 0;
         for (char c : port) {
-            if (!std::isdigit(static_cast<unsigned char>(c))) return Refuse(error, url, "port is not a number");
+            if (!std::isdigit(static_cast<unsigned char>(c)))
+                return Refuse(error, url, "port is not a number");
             value = value * 10 + static_cast<unsigned>(c - '0');
         }
         if (value == 0 || value > 65535) return Refuse(error, url, "port out of range");

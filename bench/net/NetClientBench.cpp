@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "bind/LuaState.h"
-#include "engine/net/LoopbackWebSocketServer.h"
+#include "devserver/LoopbackWebSocketServer.h"
 #include "engine/net/NetService.h"
 #include "engine/net/WebSocket.h"
 #include "net/NetClientRegistration.h"

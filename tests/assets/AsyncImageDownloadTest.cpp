@@ -14,13 +14,12 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "support/EngineFixture.h"
-#include "support/HttpTestServer.h"
+#include "devserver/LoopbackHttpServer.h"
 
 namespace gh {
 namespace {
 
-using test::HttpTestServer;
-using Reply = HttpTestServer::Reply;
+using Reply = LoopbackHttpServer::Reply;
 
 // A small picture with a marked pixel, as PNG or JPEG bytes.
 std::string Picture(bool jpeg = false) {
@@ -52,18 +51,18 @@ protected:
         return SceneObject::Create(name, true)->AddComponent<Image>();
     }
     bool UntilSprite(Image* img) {
-        return HttpTestServer::StepUntil([&] { return img->sprite() != nullptr; });
+        return LoopbackHttpServer::StepUntil([&] { return img->sprite() != nullptr; });
     }
     // Lets every download of the moment end.
     void Settle() {
-        HttpTestServer::StepUntil([] { return HttpClient::ActiveCount() == 0; });
+        LoopbackHttpServer::StepUntil([] { return HttpClient::ActiveCount() == 0; });
         Frames(2);
     }
     // A fresh run: the loader and its memory cache are gone, the files stay.
     static void NewRun() { Object::DestroyImmediate(AsyncImageDownload::Instance()->gameObject()); }
 
     test::TempDir dir;
-    HttpTestServer server;
+    LoopbackHttpServer server;
 };
 
 // The reference walk over UTF-16 code units, to check the text is read as UTF-16.

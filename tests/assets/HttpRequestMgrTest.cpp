@@ -14,13 +14,12 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
 #include "support/EngineFixture.h"
-#include "support/HttpTestServer.h"
+#include "devserver/LoopbackHttpServer.h"
 
 namespace gh {
 namespace {
 
-using test::HttpTestServer;
-using Reply = HttpTestServer::Reply;
+using Reply = LoopbackHttpServer::Reply;
 
 std::string Id(int64_t id) {
     return std::to_string(id);
@@ -75,13 +74,13 @@ protected:
         return out;
     }
     bool UntilOutcomes(size_t n) {
-        return HttpTestServer::StepUntil([&] { return Outcomes().size() >= n; });
+        return LoopbackHttpServer::StepUntil([&] { return Outcomes().size() >= n; });
     }
     std::string Refused(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(HttpTestServer::ClosedPort()) + path;
+        return "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + path;
     }
 
-    HttpTestServer server;
+    LoopbackHttpServer server;
     test::TempDir dir;
     std::unique_ptr<HttpRequestMgr> mgr;
     std::vector<std::string> events;
@@ -107,7 +106,7 @@ TEST_F(HttpRequestMgrTest, IdsCountEveryTrackedRequestAndEachReportsItsOutcome) 
     EXPECT_EQ(bytes, (std::vector<uint8_t>{0, 1, 0, 255}));
     EXPECT_EQ(FileUtil::ReadAll(path), "file body");
     EXPECT_EQ(mgr->TrackedCount(), 0u);
-    ASSERT_TRUE(HttpTestServer::StepUntil([&] { return server.CountFor("/ping") == 1; }));
+    ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return server.CountFor("/ping") == 1; }));
     for (const auto& req : server.requests())
         if (req.target == "/ping") EXPECT_EQ(req.method, "POST");
     EXPECT_EQ(mgr->CreateTextRequest(server.Url("/text")), 4);
@@ -125,7 +124,7 @@ TEST_F(HttpRequestMgrTest, AFileIsAppendedInFragmentsWithProgressInBytes) {
     const int64_t id = mgr->CreateFileRequest(server.Url("/big"), path);
     // While it runs the file grows by whole fragments only.
     std::vector<uintmax_t> sizes;
-    ASSERT_TRUE(HttpTestServer::StepUntil([&] {
+    ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] {
         sizes.push_back(std::filesystem::file_size(path));
         return !Outcomes().empty();
     }));
@@ -195,7 +194,7 @@ TEST_F(HttpRequestMgrTest, AStoppedRequestIsNeverReportedAgain) {
     const std::string path = (dir.path() / "slow.bin").string();
     const int64_t file = mgr->CreateFileRequest(server.Url("/slow"), path);
     const int64_t text = mgr->CreateTextRequest(server.Url("/hang"));
-    ASSERT_TRUE(HttpTestServer::StepUntil([&] { return !progress.empty(); }));
+    ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return !progress.empty(); }));
     mgr->StopRequest(file);
     mgr->StopRequest(file);  // no longer tracked: nothing
     mgr->StopRequest(999);
@@ -215,7 +214,7 @@ TEST_F(HttpRequestMgrTest, AStoppedRequestIsNeverReportedAgain) {
 TEST_F(HttpRequestMgrTest, TimedOutRequestsReportNothingAndOnlyFilesStayTracked) {
     const int64_t text = mgr->CreateTextRequest(server.Url("/hang"));
     const int64_t file = mgr->CreateFileRequest(server.Url("/hang"), (dir.path() / "t.bin").string());
-    ASSERT_TRUE(HttpTestServer::StepUntil([&] { return server.CountFor("/hang") == 2; }));
+    ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return server.CountFor("/hang") == 2; }));
     Frames(70, 1.0);
     EXPECT_EQ(HttpClient::ActiveCount(), 0u);
     EXPECT_TRUE(events.empty());
@@ -232,7 +231,7 @@ TEST_F(HttpRequestMgrTest, UnsetCallbacksSkipTheReportButTheRequestIsStillForgot
     server.Route("/f", [](const auto&) { return Reply::Text("abc"); });
     const int64_t ok = mgr->CreateFileRequest(server.Url("/f"), (dir.path() / "u.bin").string());
     const int64_t bad = mgr->CreateTextRequest(server.Url("/nothing-here"));
-    ASSERT_TRUE(HttpTestServer::StepUntil([&] { return mgr->TrackedCount() == 0; }));
+    ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return mgr->TrackedCount() == 0; }));
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(mgr->IsTracked(ok));
     EXPECT_FALSE(mgr->IsTracked(bad));

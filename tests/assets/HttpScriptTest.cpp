@@ -15,13 +15,12 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "support/EngineFixture.h"
-#include "support/HttpTestServer.h"
+#include "devserver/LoopbackHttpServer.h"
 
 namespace gh {
 namespace {
 
-using test::HttpTestServer;
-using Reply = HttpTestServer::Reply;
+using Reply = LoopbackHttpServer::Reply;
 
 class HttpScriptTest : public test::EngineTest {
 protected:
@@ -66,13 +65,13 @@ protected:
         return r.empty() ? "" : r[0].AsString();
     }
     bool UntilHeard(int n) {
-        return HttpTestServer::StepUntil([&] {
+        return LoopbackHttpServer::StepUntil([&] {
             std::vector<LuaValue> r = Run("return #heard");
             return !r.empty() && r[0].AsNumber() >= n;
         });
     }
 
-    HttpTestServer server;
+    LoopbackHttpServer server;
     std::unique_ptr<LuaFileLoader> loader;
     std::unique_ptr<LuaState> lua;
 };
@@ -121,7 +120,7 @@ TEST_F(HttpScriptTest, CallbacksOfAClosedStateAreSilent) {
         mgr:CreateTextRequest(base .. '/missing')
     )");
     lua->Dispose();
-    ASSERT_TRUE(HttpTestServer::StepUntil([] { return HttpClient::ActiveCount() == 0; }));
+    ASSERT_TRUE(LoopbackHttpServer::StepUntil([] { return HttpClient::ActiveCount() == 0; }));
     EXPECT_EQ(HttpRequestMgr::Instance()->TrackedCount(), 0u);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
@@ -141,7 +140,7 @@ TEST_F(HttpScriptTest, ScriptsSetQRCodesAndAvatarsOnImages) {
         heads:GetWXHead(base .. '/missing', img)
     )");
     EXPECT_EQ(Heard(), "true|256x256|false");
-    ASSERT_TRUE(HttpTestServer::StepUntil([&] { return server.CountFor("/missing") == 1; }));
+    ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return server.CountFor("/missing") == 1; }));
 }
 
 }  // namespace

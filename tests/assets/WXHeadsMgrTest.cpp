@@ -11,13 +11,12 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "support/EngineFixture.h"
-#include "support/HttpTestServer.h"
+#include "devserver/LoopbackHttpServer.h"
 
 namespace gh {
 namespace {
 
-using test::HttpTestServer;
-using Reply = HttpTestServer::Reply;
+using Reply = LoopbackHttpServer::Reply;
 
 std::string Avatar() {
     auto* t = new Texture2D(3, 3);
@@ -43,11 +42,11 @@ protected:
         return SceneObject::Create(name, true)->AddComponent<Image>();
     }
     void Settle() {
-        HttpTestServer::StepUntil([] { return HttpClient::ActiveCount() == 0; });
+        LoopbackHttpServer::StepUntil([] { return HttpClient::ActiveCount() == 0; });
         Frames(2);
     }
 
-    HttpTestServer server;
+    LoopbackHttpServer server;
     bool failing = false;
 };
 

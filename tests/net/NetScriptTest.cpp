@@ -5,7 +5,7 @@
 #include "bind/LuaException.h"
 #include "bind/LuaState.h"
 #include "engine/loop/Player.h"
-#include "engine/net/LoopbackWebSocketServer.h"
+#include "devserver/LoopbackWebSocketServer.h"
 #include "net/NetFixture.h"
 #include "net/NetTestUtil.h"
 #include "net/TCPClientMgr.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/net/LoopbackWebSocketServer.h"
+#include "devserver/LoopbackWebSocketServer.h"
 #include "net/IPConfig.h"
 #include "net/NetFixture.h"
 #include "net/NetTestUtil.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "engine/loop/Time.h"
-#include "engine/net/LoopbackWebSocketServer.h"
+#include "devserver/LoopbackWebSocketServer.h"
 #include "net/NetFixture.h"
 #include "net/NetPacketCenter.h"
 #include "net/NetTestUtil.h"

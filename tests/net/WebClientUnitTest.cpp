@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "engine/net/LoopbackWebSocketServer.h"
+#include "devserver/LoopbackWebSocketServer.h"
 #include "engine/net/NetService.h"
 #include "net/NetFixture.h"
 #include "net/NetTestUtil.h"

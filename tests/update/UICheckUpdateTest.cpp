@@ -33,7 +33,7 @@ using test::Md5;
 using test::Zip;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-using Reply = test::HttpTestServer::Reply;
+using Reply = LoopbackHttpServer::Reply;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kUnpacking = "首次加载需要解压资源(解压资源不消耗流量)";
@@ -378,7 +378,7 @@ TEST_F(UICheckUpdateTest, ServerCrLfListIsReadLikeLf) {
 TEST_F(UICheckUpdateTest, RetryOfTheListRunsTheServerConfigurationAgain) {
     const Files files = {{"Lua/A.lua", "same"}};
     Installed(files);
-    UpdateUrlExpr("\"http://127.0.0.1:" + std::to_string(test::HttpTestServer::ClosedPort()) + "/\"");
+    UpdateUrlExpr("\"http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/\"");
     ServeList(ListOf("1.0", files));
 
     ASSERT_NE(Boot(), nullptr);
@@ -439,7 +439,7 @@ TEST_F(UICheckUpdateTest, StaleLocalListsWipeTheFolderBeforeUnpacking) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Restart();
-        server = std::make_unique<test::HttpTestServer>();
+        server = std::make_unique<LoopbackHttpServer>();
         UpdateUrlExpr("\"" + server->Url("/") + "\"");
         ServeList(list);
         BuiltInZip(Zip({{"md5files.txt", list}, {"UI/a.txt", "built-in"}}));
@@ -474,7 +474,7 @@ TEST_F(UICheckUpdateTest, BuiltInContentThatCannotBeUnpackedLeavesEverythingToTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Restart();
-        server = std::make_unique<test::HttpTestServer>();
+        server = std::make_unique<LoopbackHttpServer>();
         UpdateUrlExpr("\"" + server->Url("/") + "\"");
         ServeList(list);
         std::filesystem::remove_all(dir.path() / "app" / "StreamingAssets");
@@ -512,7 +512,7 @@ TEST_F(UICheckUpdateTest, UnreadableVersionsOrConfigurationStopTheCheck) {
         SCOPED_TRACE(c.name);
         Restart();
         AppVersion(c.appVersion);
-        server = std::make_unique<test::HttpTestServer>();
+        server = std::make_unique<LoopbackHttpServer>();
         UpdateUrlExpr("\"" + server->Url("/") + "\"");
         if (c.config) Script("Net/HttpConfig", c.config);
         ServeList("1.0\n");

@@ -130,7 +130,7 @@ void UpdateTest::SetUp() {
     EngineTest::SetUp();
     HttpClient::Reset();
     RegisterSystemComponents();
-    server = std::make_unique<HttpTestServer>();
+    server = std::make_unique<LoopbackHttpServer>();
     AppVersion("1.0");
     Screen::SetSize(1334, 750);
     Script("Main", kMain);
@@ -175,7 +175,7 @@ void UpdateTest::UpdateUrlExpr(const std::string& expr) {
 }
 
 void UpdateTest::ServeList(const std::string& text) {
-    server->Route("/Android/md5files.txt", [text](const auto&) { return HttpTestServer::Reply::Text(text); });
+    server->Route("/Android/md5files.txt", [text](const auto&) { return LoopbackHttpServer::Reply::Text(text); });
 }
 
 std::string UpdateTest::ZipPath(const std::string& path) {
@@ -188,7 +188,7 @@ std::string UpdateTest::ZipPath(const std::string& path) {
 void UpdateTest::ServeFile(const std::string& path, const std::string& content) {
     const size_t slash = path.rfind('/');
     std::string zip = Zip({{slash == std::string::npos ? path : path.substr(slash + 1), content}});
-    server->Route(ZipPath(path), [zip](const auto&) { return HttpTestServer::Reply::Text(zip); });
+    server->Route(ZipPath(path), [zip](const auto&) { return LoopbackHttpServer::Reply::Text(zip); });
 }
 
 std::string UpdateTest::DataPath() const {

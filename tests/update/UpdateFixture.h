@@ -15,7 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
-#include "support/HttpTestServer.h"
+#include "devserver/LoopbackHttpServer.h"
 
 namespace gh {
 class UICheckUpdate;
@@ -74,7 +74,7 @@ protected:
     // Status texts shown, each once per change, in order; slider values seen, one per change.
     std::vector<std::string> texts;
     std::vector<float> progress;
-    std::unique_ptr<HttpTestServer> server;
+    std::unique_ptr<LoopbackHttpServer> server;
     TempDir dir;
 
 private:

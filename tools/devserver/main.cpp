@@ -9,7 +9,7 @@
 
 #include <boost/asio/io_context.hpp>
 
-#include "engine/net/LoopbackWebSocketServer.h"
+#include "devserver/LoopbackWebSocketServer.h"
 #include "engine/net/NetService.h"
 
 namespace {

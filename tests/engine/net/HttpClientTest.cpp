@@ -15,12 +15,12 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneObject.h"
 #include "support/EngineFixture.h"
-#include "support/HttpTestServer.h"
+#include "devserver/LoopbackHttpServer.h"
 
 namespace gh::test {
 namespace {
 
-using Reply = HttpTestServer::Reply;
+using Reply = LoopbackHttpServer::Reply;
 
 // What a request's callbacks saw.
 struct Seen {
@@ -69,10 +69,10 @@ protected:
         return r;
     }
     bool Until(const std::shared_ptr<HttpRequest>& r) {
-        return HttpTestServer::StepUntil([&] { return r->IsDone(); });
+        return LoopbackHttpServer::StepUntil([&] { return r->IsDone(); });
     }
 
-    HttpTestServer server;
+    LoopbackHttpServer server;
 };
 
 TEST_F(HttpClientTest, GetDeliversTheWholeBodyWithItsNulsOnceAndNeverFromInsideSend) {
@@ -141,7 +141,7 @@ TEST_F(HttpClientTest, TransferFailuresEndWithAnErrorAndNoResponse) {
     for (const Case& c : cases) {
         server.Route("/f", [&](const auto&) { return c.reply; });
         std::string url = c.refused
-                              ? "http://127.0.0.1:" + std::to_string(HttpTestServer::ClosedPort()) + "/f"
+                              ? "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/f"
                               : server.Url("/f");
         int calls = 0;
         HttpResponse* got = reinterpret_cast<HttpResponse*>(1);
@@ -251,7 +251,7 @@ TEST_F(HttpClientTest, AbortEndsTheRequestWithOneCallbackAndNoResponse) {
     Seen seen;
     auto r = Make("/hang", seen);
     r->Send();
-    ASSERT_TRUE(HttpTestServer::StepUntil([&] { return server.CountFor("/hang") == 1; }));
+    ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return server.CountFor("/hang") == 1; }));
     r->Abort();
     EXPECT_EQ(r->state(), HttpRequestState::Aborted);
     EXPECT_EQ(seen.finished, 0);  // not from inside Abort
@@ -299,7 +299,7 @@ TEST_F(HttpClientTest, ASilentServerTimesOutOnThePlayersClock) {
     Seen seen;
     auto r = Make("/hang", seen);
     r->Send();
-    ASSERT_TRUE(HttpTestServer::StepUntil([&] { return server.CountFor("/hang") == 1; }));
+    ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return server.CountFor("/hang") == 1; }));
     Frames(55, 1.0);
     EXPECT_EQ(r->state(), HttpRequestState::Processing);
     Frames(10, 1.0);
@@ -341,7 +341,7 @@ TEST_F(HttpClientTest, TheCacheAnswersOnlyWhileBothSwitchesAllowIt) {
 
 TEST_F(HttpClientTest, AStaleEntryIsRevalidatedWithItsValidator) {
     int served = 0;
-    server.Route("/e", [&](const HttpTestServer::Request& req) {
+    server.Route("/e", [&](const LoopbackHttpServer::Request& req) {
         const std::string* tag = req.Header("If-None-Match");
         if (tag && *tag == "\"v1\"") {
             Reply r;
@@ -380,7 +380,7 @@ TEST_F(HttpClientTest, UrlsAreCheckedWhenTheRequestIsMade) {
 
 TEST_F(HttpClientTest, PostsSendTheirBodyAndHeadersWithLineBreaksAreDropped) {
     server.Route("/p",
-                 [](const HttpTestServer::Request& req) { return Reply::Text(req.method + ":" + req.body); });
+                 [](const LoopbackHttpServer::Request& req) { return Reply::Text(req.method + ":" + req.body); });
     Seen seen;
     auto r = Make("/p", seen, HttpMethod::Post);
     r->rawData = "k=v";
@@ -460,7 +460,7 @@ TEST_F(HttpClientTest, RoutinesAwaitRequestsAndFetches) {
     w->StartRoutine(w->Fetch("file:///" + file, &viaTripleSlash));
     w->StartRoutine(w->Fetch("file://" + dir.str() + "/none.txt", &missing));
     w->StartRoutine(w->Fetch(server.Url("/gone"), &notFound));
-    ASSERT_TRUE(HttpTestServer::StepUntil([&] { return !got.empty() && !notFound.empty(); }));
+    ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return !got.empty() && !notFound.empty(); }));
     EXPECT_EQ(got, "awaited");
     EXPECT_EQ(viaFile, "on disk");
     EXPECT_EQ(viaTripleSlash, "on disk");

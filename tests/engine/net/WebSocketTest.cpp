@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/loop/Player.h"
-#include "engine/net/LoopbackWebSocketServer.h"
+#include "devserver/LoopbackWebSocketServer.h"
 #include "engine/net/NetService.h"
 #include "engine/net/detail/WsUrl.h"
 #include "support/EngineFixture.h"

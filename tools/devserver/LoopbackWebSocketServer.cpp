@@ -1,4 +1,4 @@
-#include "engine/net/LoopbackWebSocketServer.h"
+#include "devserver/LoopbackWebSocketServer.h"
 
 #include <algorithm>
 #include <deque>

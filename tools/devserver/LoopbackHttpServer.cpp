@@ -1,4 +1,4 @@
-#include "support/HttpTestServer.h"
+#include "devserver/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -14,9 +14,9 @@
 
 #include "engine/loop/Player.h"
 
-namespace gh::test {
+namespace gh {
 
-struct HttpTestServer::Connection {
+struct LoopbackHttpServer::Connection {
     int fd = -1;
     std::string in;
     std::string out;
@@ -29,13 +29,13 @@ struct HttpTestServer::Connection {
     }
 };
 
-const std::string* HttpTestServer::Request::Header(const std::string& name) const {
+const std::string* LoopbackHttpServer::Request::Header(const std::string& name) const {
     for (const auto& [k, v] : headers)
         if (strcasecmp(k.c_str(), name.c_str()) == 0) return &v;
     return nullptr;
 }
 
-HttpTestServer::Reply HttpTestServer::Reply::Text(std::string body, int status, std::string reason) {
+LoopbackHttpServer::Reply LoopbackHttpServer::Reply::Text(std::string body, int status, std::string reason) {
     Reply r;
     r.status = status;
     r.reason = std::move(reason);
@@ -63,19 +63,19 @@ static int Listen(int* port) {
     return fd;
 }
 
-HttpTestServer::HttpTestServer() {
+LoopbackHttpServer::LoopbackHttpServer() {
     m_listen = Listen(&m_port);
     if (listen(m_listen, 64) != 0) throw std::runtime_error("test server: listen failed");
     m_hook = Player::AddPhaseHook(Player::Phase::Poll, [this] { Poll(); });
 }
 
-HttpTestServer::~HttpTestServer() {
+LoopbackHttpServer::~LoopbackHttpServer() {
     Player::RemovePhaseHook(m_hook);
     m_connections.clear();
     if (m_listen >= 0) close(m_listen);
 }
 
-int HttpTestServer::ClosedPort() {
+int LoopbackHttpServer::ClosedPort() {
     // The socket stays bound but never listens, for the rest of the process: connecting to it is
     // refused, and no other test can take the port meanwhile.
     static std::vector<int> held;
@@ -84,7 +84,7 @@ int HttpTestServer::ClosedPort() {
     return port;
 }
 
-bool HttpTestServer::StepUntil(const std::function<bool()>& done, int maxSteps, double dt) {
+bool LoopbackHttpServer::StepUntil(const std::function<bool()>& done, int maxSteps, double dt) {
     for (int i = 0; i < maxSteps; ++i) {
         if (done()) return true;
         Player::Step(dt);
@@ -92,21 +92,21 @@ bool HttpTestServer::StepUntil(const std::function<bool()>& done, int maxSteps, 
     return done();
 }
 
-std::string HttpTestServer::Url(const std::string& path) const {
+std::string LoopbackHttpServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(m_port) + path;
 }
 
-void HttpTestServer::Route(const std::string& path, Handler handler) {
+void LoopbackHttpServer::Route(const std::string& path, Handler handler) {
     m_routes[path] = std::move(handler);
 }
 
-size_t HttpTestServer::CountFor(const std::string& path) const {
+size_t LoopbackHttpServer::CountFor(const std::string& path) const {
     return std::count_if(m_requests.begin(), m_requests.end(),
                          [&](const Request& r) { return r.target.substr(0, r.target.find('?')) == path; });
 }
 
 // A whole request in `in`: parses it into `req` and returns true.
-static bool ParseRequest(const std::string& in, HttpTestServer::Request& req) {
+static bool ParseRequest(const std::string& in, LoopbackHttpServer::Request& req) {
     size_t end = in.find("\r\n\r\n");
     if (end == std::string::npos) return false;
     size_t lineEnd = in.find("\r\n");
@@ -134,7 +134,7 @@ static bool ParseRequest(const std::string& in, HttpTestServer::Request& req) {
     return true;
 }
 
-static std::string Serialize(const HttpTestServer::Reply& r) {
+static std::string Serialize(const LoopbackHttpServer::Reply& r) {
     std::string out = "HTTP/1.1 " + std::to_string(r.status) + " " + r.reason + "\r\n";
     for (const auto& [k, v] : r.headers) out += k + ": " + v + "\r\n";
     out += "Connection: close\r\n";
@@ -158,7 +158,7 @@ static std::string Serialize(const HttpTestServer::Reply& r) {
     return out;
 }
 
-void HttpTestServer::Poll() {
+void LoopbackHttpServer::Poll() {
     for (;;) {
         int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) break;
@@ -227,4 +227,4 @@ void HttpTestServer::Poll() {
                         m_connections.end());
 }
 
-}  // namespace gh::test
+}  // namespace gh

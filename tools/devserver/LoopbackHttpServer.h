@@ -1,10 +1,11 @@
 #pragma once
-// A loopback HTTP/1.1 server for tests: listens on 127.0.0.1 with a port of the system's choice and
-// is served in the player's poll step (it joins the frame while it exists), so a test that steps the
-// player drives both ends of the exchange on one thread. Every reply closes its connection.
+// A loopback HTTP/1.1 server for tests, benchmarks and the development server: listens on 127.0.0.1 with a
+// port of the system's choice and is served in the player's poll step (it joins the frame while it exists),
+// so a test that steps the player drives both ends of the exchange on one thread. Every reply closes its
+// connection.
 //
-//   test::HttpTestServer server;
-//   server.Route("/hello", [](const auto&) { return test::HttpTestServer::Reply::Text("hi"); });
+//   LoopbackHttpServer server;
+//   server.Route("/hello", [](const auto&) { return LoopbackHttpServer::Reply::Text("hi"); });
 //   request to server.Url("/hello"); then step the player until the exchange has happened.
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-namespace gh::test {
+namespace gh {
 
-class HttpTestServer {
+class LoopbackHttpServer {
 public:
     struct Request {
         std::string method, target;  // target: path and query as sent
@@ -40,10 +41,10 @@ public:
     };
     using Handler = std::function<Reply(const Request&)>;
 
-    HttpTestServer();
-    ~HttpTestServer();
-    HttpTestServer(const HttpTestServer&) = delete;
-    HttpTestServer& operator=(const HttpTestServer&) = delete;
+    LoopbackHttpServer();
+    ~LoopbackHttpServer();
+    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
     int port() const { return m_port; }
     std::string Url(const std::string& path) const;
@@ -71,4 +72,4 @@ private:
     std::vector<Request> m_requests;
 };
 
-}  // namespace gh::test
+}  // namespace gh

@@ -185,7 +185,9 @@ TEST_F(AsyncImageDownloadTest, FailuresAndVanishedImagesLeaveNothingCached) {
         loader->SetAsyncImage(url, img);
         if (c.destroyImage) Object::DestroyImmediate(img->gameObject());
         Settle();
-        if (!c.destroyImage) EXPECT_EQ(img->sprite(), nullptr) << c.path;
+        if (!c.destroyImage) {
+            EXPECT_EQ(img->sprite(), nullptr) << c.path;
+        }
         EXPECT_EQ(loader->CachedCount(), 0u) << c.path;
         EXPECT_FALSE(FileUtil::Exists(loader->CacheFile(AsyncImageDownload::ImageHash(url)))) << c.path;
     }

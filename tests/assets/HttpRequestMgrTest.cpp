@@ -107,8 +107,11 @@ TEST_F(HttpRequestMgrTest, IdsCountEveryTrackedRequestAndEachReportsItsOutcome) 
     EXPECT_EQ(FileUtil::ReadAll(path), "file body");
     EXPECT_EQ(mgr->TrackedCount(), 0u);
     ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return server.CountFor("/ping") == 1; }));
-    for (const auto& req : server.requests())
-        if (req.target == "/ping") EXPECT_EQ(req.method, "POST");
+    for (const auto& req : server.requests()) {
+        if (req.target == "/ping") {
+            EXPECT_EQ(req.method, "POST");
+        }
+    }
     EXPECT_EQ(mgr->CreateTextRequest(server.Url("/text")), 4);
 }
 

@@ -69,7 +69,8 @@ void EventSystem::SetSelectedGameObject(SceneObject* go, BaseEventData& data) {
     // A select or deselect handler that selects again is ignored, as a loop would never end.
     if (m_selecting || m_selected == go) return;
     m_selecting = true;
-    Ref<SceneObject> old = m_selected;
+    // Moved, not copied: the old handle's count never drops to zero here.
+    Ref<SceneObject> old = std::move(m_selected);
     m_selected = go;
     if (old) ExecuteEvents::Execute<DeselectHandler>(old.Get(), data, &DeselectHandler::OnDeselect);
     if (m_selected) ExecuteEvents::Execute<SelectHandler>(m_selected.Get(), data, &SelectHandler::OnSelect);

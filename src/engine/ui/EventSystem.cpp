@@ -1,8 +1,8 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "engine/loop/Player.h"
 #include "engine/loop/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventHandlers.h"
@@ -32,13 +32,6 @@ Transform* CommonRoot(SceneObject* a, SceneObject* b) {
 EventSystem& EventSystem::current() {
     static EventSystem s;
     return s;
-}
-
-void EventSystem::Install() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    Player::AddPhaseHook(Player::Phase::Input, [] { current().Process(); });
 }
 
 void EventSystem::RaycastAll(Vector2 sp, std::vector<RaycastResult>& results) const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assets/AsyncImageDownload.h"
+#include "devserver/LoopbackHttpServer.h"
 #include "engine/device/Application.h"
 #include "engine/io/FileUtil.h"
 #include "engine/io/ImageCodec.h"
@@ -14,7 +15,6 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "support/EngineFixture.h"
-#include "devserver/LoopbackHttpServer.h"
 
 namespace gh {
 namespace {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "assets/HttpRequestMgr.h"
+#include "devserver/LoopbackHttpServer.h"
 #include "engine/io/FileUtil.h"
 #include "engine/net/HttpCache.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
 #include "support/EngineFixture.h"
-#include "devserver/LoopbackHttpServer.h"
 
 namespace gh {
 namespace {

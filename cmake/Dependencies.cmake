@@ -50,7 +50,7 @@ gh_static_lib(GH_STB stb)
 
 add_library(gh_deps_engine INTERFACE)
 add_library(gh::deps_engine ALIAS gh_deps_engine)
-target_include_directories(gh_deps_engine INTERFACE /usr/include/stb)
+target_include_directories(gh_deps_engine SYSTEM INTERFACE /usr/include/stb)
 target_link_libraries(gh_deps_engine INTERFACE
   nlohmann_json::nlohmann_json Boost::headers
   PkgConfig::CURL PkgConfig::ARCHIVE PkgConfig::QRENCODE PkgConfig::ICU

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config clang libclang-rt-14-dev
+  build-essential cmake pkg-config clang clang-format libclang-rt-14-dev
   libluajit2-5.1-dev liblua5.1-0-dev lua-bitop-dev
   lua-lpeg-dev lua-cjson-dev lua-socket-dev
   libprotobuf-dev libprotoc-dev protobuf-compiler

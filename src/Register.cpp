@@ -10,6 +10,7 @@
 #include "core/ComponentSingletion.h"
 #include "core/CoreRegistration.h"
 #include "core/GameMgr.h"
+#include "core/LuaManager.h"
 #include "core/Singletion.h"
 #include "core/TimerMgr.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -36,6 +37,8 @@ void RegisterSystemComponents() {
     RegisterUpdateComponents();
     // The asset manager answers template references to archived assets from here on.
     ResourceMgr::Instance();
+    // Every Lua state the host builds from here on publishes the system's classes.
+    LuaManager::SetPublishing(&PublishSystemClasses);
 }
 
 namespace {

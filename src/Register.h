@@ -3,7 +3,9 @@
 namespace gh {
 
 // The one ordered list of what the system registers with the engine: component types (templates,
-// Instantiate, messages). Called once at start-up, after the engine's own types.
+// Instantiate, messages). Called once at start-up, after the engine's own types, by whoever boots the
+// system (the player, the tools, test fixtures); it also hands the Lua host PublishSystemClasses as
+// the publishing of every state it builds.
 void RegisterSystemComponents();
 
 class LuaState;

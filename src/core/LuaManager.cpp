@@ -1,17 +1,21 @@
 #include "core/LuaManager.h"
 
-#include "Register.h"
 #include "assets/ResourceMgr.h"
 #include "bind/LuaBeatDriver.h"
 #include "bind/LuaState.h"
 #include "bind/NativeModules.h"
 #include "core/LuaConst.h"
 #include "core/LuaCoroutine.h"
+#include "engine/log/Log.h"
 
 namespace gh {
 
 LuaManager::LuaManager() = default;
 LuaManager::~LuaManager() = default;
+
+void LuaManager::SetPublishing(Publishing publishing) {
+    s_publishing = std::move(publishing);
+}
 
 void LuaManager::Awake() {
     NewLuaState();
@@ -23,7 +27,10 @@ void LuaManager::NewLuaState() {
     // pb, lpeg, bit and socket.core opened in this order; cjson, cjson.safe (and with the socket
     // setting socket.core and mime.core) stored in _LOADED; the stack top set back to 0.
     OpenNativeModules(*lua, LuaConst::openLuaSocket);
-    PublishSystemClasses(*lua);
+    if (s_publishing)
+        s_publishing(*lua);
+    else
+        Log::Error("LuaManager: no publishing was handed over at start-up; scripts see no host classes");
     // The delegate bridge (script functions as host callbacks) is part of every state's publishing.
     LuaCoroutine::Register(*lua, this);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ public:
     LuaManager();
     ~LuaManager() override;
 
+    // What every new state publishes, in order: the system's classes. Handed over once at start-up by
+    // whoever boots the system (RegisterSystemComponents), before the first state is built; the core
+    // does not know the other system folders. Without one, a state has the native modules and the
+    // script wait functions only, and an error says so.
+    using Publishing = std::function<void(LuaState&)>;
+    static void SetPublishing(Publishing publishing);
+
     std::unique_ptr<LuaState> lua;
     std::unique_ptr<LuaLoader> loader;
     Ref<LuaBeatDriver> loop;
@@ -28,7 +36,7 @@ public:
     void Awake() override;
 
     // A new loader (the process-wide one, with a fresh search list) and a new state with its native
-    // modules, every published class and the script wait functions.
+    // modules, the handed publishing and the script wait functions.
     void NewLuaState();
     // Adds the download search pattern, starts the state, adds the per-frame driver.
     void InitStart();
@@ -48,6 +56,8 @@ public:
 private:
     void InitLuaPath();
     void StartLooper();
+
+    static inline Publishing s_publishing;
 };
 
 }  // namespace gh

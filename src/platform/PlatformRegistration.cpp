@@ -6,8 +6,6 @@
 
 #include "bind/LuaArgs.h"
 #include "bind/LuaState.h"
-#include "engine/android/JavaBridge.h"
-#include "engine/android/TapTapSdk.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "platform/GamePaySDK.h"
 #include "platform/NativeMsgListener.h"
@@ -116,8 +114,6 @@ void PublishDeviceMembers(LuaState& lua) {
 
 void RegisterPlatformComponents() {
     ComponentRegistry::Register<NativeMsgListener>();
-    JavaBridge::Install();
-    TapTapSdk::Install();
 }
 
 void PublishPlatform(LuaState& lua) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assets/AsyncImageDownload.h"
+#include "devserver/LoopbackHttpServer.h"
 #include "engine/device/Application.h"
 #include "engine/io/FileUtil.h"
 #include "engine/io/ImageCodec.h"
@@ -14,7 +15,6 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "support/EngineFixture.h"
-#include "devserver/LoopbackHttpServer.h"
 
 namespace gh {
 namespace {
@@ -185,7 +185,9 @@ TEST_F(AsyncImageDownloadTest, FailuresAndVanishedImagesLeaveNothingCached) {
         loader->SetAsyncImage(url, img);
         if (c.destroyImage) Object::DestroyImmediate(img->gameObject());
         Settle();
-        if (!c.destroyImage) EXPECT_EQ(img->sprite(), nullptr) << c.path;
+        if (!c.destroyImage) {
+            EXPECT_EQ(img->sprite(), nullptr) << c.path;
+        }
         EXPECT_EQ(loader->CachedCount(), 0u) << c.path;
         EXPECT_FALSE(FileUtil::Exists(loader->CacheFile(AsyncImageDownload::ImageHash(url)))) << c.path;
     }

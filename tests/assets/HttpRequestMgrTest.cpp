@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "assets/HttpRequestMgr.h"
+#include "devserver/LoopbackHttpServer.h"
 #include "engine/io/FileUtil.h"
 #include "engine/net/HttpCache.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
 #include "support/EngineFixture.h"
-#include "devserver/LoopbackHttpServer.h"
 
 namespace gh {
 namespace {
@@ -107,8 +107,11 @@ TEST_F(HttpRequestMgrTest, IdsCountEveryTrackedRequestAndEachReportsItsOutcome) 
     EXPECT_EQ(FileUtil::ReadAll(path), "file body");
     EXPECT_EQ(mgr->TrackedCount(), 0u);
     ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return server.CountFor("/ping") == 1; }));
-    for (const auto& req : server.requests())
-        if (req.target == "/ping") EXPECT_EQ(req.method, "POST");
+    for (const auto& req : server.requests()) {
+        if (req.target == "/ping") {
+            EXPECT_EQ(req.method, "POST");
+        }
+    }
     EXPECT_EQ(mgr->CreateTextRequest(server.Url("/text")), 4);
 }
 

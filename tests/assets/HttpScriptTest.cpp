@@ -10,12 +10,12 @@
 #include "bind/LuaException.h"
 #include "bind/LuaFileLoader.h"
 #include "bind/LuaState.h"
+#include "devserver/LoopbackHttpServer.h"
 #include "engine/net/HttpCache.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "support/EngineFixture.h"
-#include "devserver/LoopbackHttpServer.h"
 
 namespace gh {
 namespace {

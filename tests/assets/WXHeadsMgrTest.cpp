@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assets/WXHeadsMgr.h"
+#include "devserver/LoopbackHttpServer.h"
 #include "engine/io/QrEncoder.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Sprite.h"
@@ -11,7 +12,6 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "support/EngineFixture.h"
-#include "devserver/LoopbackHttpServer.h"
 
 namespace gh {
 namespace {

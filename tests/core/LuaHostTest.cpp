@@ -42,6 +42,29 @@ protected:
     TempDir dir;
 };
 
+TEST_F(LuaHostTest, EveryStatePublishesWhatTheBootHandedOver) {
+    // The boot (RegisterSystemComponents) handed over the system's classes.
+    EXPECT_FALSE(StartedHost()->lua->GetGlobal("GameMgr").IsNil());
+    LuaManager::Instance()->Close();
+
+    int published = 0;
+    LuaManager::SetPublishing([&published](LuaState& lua) {
+        ++published;
+        lua.SetGlobal("handedOver", true);
+    });
+    LuaManager::Instance()->NewLuaState();
+    EXPECT_EQ(published, 1);
+    EXPECT_TRUE(LuaManager::Instance()->lua->GetGlobal("handedOver").IsTruthy());
+    EXPECT_TRUE(LuaManager::Instance()->lua->GetGlobal("GameMgr").IsNil());
+
+    // None handed over: the state still builds, without host classes, and says why.
+    LuaManager::SetPublishing(nullptr);
+    LuaManager::Instance()->NewLuaState();
+    EXPECT_TRUE(LuaManager::Instance()->lua->GetGlobal("handedOver").IsNil());
+    EXPECT_TRUE(log.ContainsSubstring("LuaManager: no publishing was handed over at start-up"));
+    RegisterSystemComponents();
+}
+
 TEST_F(LuaHostTest, MainAndMainDotLuaReadTheSameFile) {
     Builtin("Lua/Main.lua", "-- main");
     LuaManager* host = StartedHost();

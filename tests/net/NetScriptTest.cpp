@@ -4,8 +4,8 @@
 
 #include "bind/LuaException.h"
 #include "bind/LuaState.h"
-#include "engine/loop/Player.h"
 #include "devserver/LoopbackWebSocketServer.h"
+#include "engine/loop/Player.h"
 #include "net/NetFixture.h"
 #include "net/NetTestUtil.h"
 #include "net/TCPClientMgr.h"

@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "engine/loop/Time.h"
 #include "devserver/LoopbackWebSocketServer.h"
+#include "engine/loop/Time.h"
 #include "net/NetFixture.h"
 #include "net/NetPacketCenter.h"
 #include "net/NetTestUtil.h"

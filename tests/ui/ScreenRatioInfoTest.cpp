@@ -117,8 +117,9 @@ TEST_F(ScreenRatioInfoTest, BackgroundCoversTheCanvas) {
         EXPECT_EQ(rt->anchoredPosition(), Vector2(0, 0));
         EXPECT_FLOAT_EQ(rt->sizeDelta().x, c.size.x) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(rt->sizeDelta().y, c.size.y) << c.w << "x" << c.h;
-        if (c.texture && !c.justFullScreen)
+        if (c.texture && !c.justFullScreen) {
             EXPECT_FLOAT_EQ(set->UseRatio, float(c.texture->width()) / float(c.texture->height()));
+        }
         Object::DestroyImmediate(parent);
     }
 }

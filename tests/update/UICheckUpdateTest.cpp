@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       return r;
                                   },
                                   "", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Binds a loopback port without listening, so connecting to it is refused.
 class RefusingPort {
@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ListOutcome{"ServerError",
                                   [] { return Reply::Text("oops", 500, "Internal Server Error"); }, false,
                                   "下载错误:Internal Server Error (Code:500)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(UICheckUpdateTest, ServerCrLfListIsReadLikeLf) {
     Installed({{"Lua/A.lua", "old"}, {"Lua/B.lua", "old"}});

@@ -175,7 +175,8 @@ void UpdateTest::UpdateUrlExpr(const std::string& expr) {
 }
 
 void UpdateTest::ServeList(const std::string& text) {
-    server->Route("/Android/md5files.txt", [text](const auto&) { return LoopbackHttpServer::Reply::Text(text); });
+    server->Route("/Android/md5files.txt",
+                  [text](const auto&) { return LoopbackHttpServer::Reply::Text(text); });
 }
 
 std::string UpdateTest::ZipPath(const std::string& path) {

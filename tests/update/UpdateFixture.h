@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "devserver/LoopbackHttpServer.h"
 #include "engine/object/Ref.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
-#include "devserver/LoopbackHttpServer.h"
 
 namespace gh {
 class UICheckUpdate;

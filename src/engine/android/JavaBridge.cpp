@@ -31,7 +31,6 @@ struct JavaSide {
     std::map<std::pair<std::string, std::string>, Rule> rules;
     std::vector<JavaCall> calls;
     std::map<std::string, int, std::less<>> lookups;
-    bool installed = false;
 
     std::mutex queueLock;
     std::vector<Message> queue;
@@ -159,13 +158,6 @@ void JavaBridge::SendMessage(std::string objectName, std::string method, std::st
     s.queue.push_back({std::move(objectName), std::move(method), std::move(text)});
 }
 
-void JavaBridge::Install() {
-    JavaSide& s = Side();
-    if (s.installed) return;
-    s.installed = true;
-    Player::AddPhaseHook(Player::Phase::Input, [] { Pump(); });
-}
-
 void JavaBridge::Pump() {
     JavaSide& s = Side();
     std::vector<Message> batch;
@@ -187,7 +179,6 @@ void JavaBridge::Reset() {
         std::lock_guard<std::mutex> lock(s.queueLock);
         s.queue.clear();
     }
-    Install();
 }
 
 void JavaBridge::CountLookup(const std::string& className) {

@@ -66,10 +66,8 @@ public:
 
     // ---- callbacks from the Java side
     static void SendMessage(std::string objectName, std::string method, std::string text);
-    // Joins the player's input step, where sent messages are handed on. Idempotent; the system's
-    // registration calls it, and so does Reset.
-    static void Install();
-    // Hands the sent messages to the player now (the input step does this).
+    // Hands the sent messages to the player now (the input step does this: a row of the engine's
+    // service list).
     static void Pump();
 
     // Forgets recorded calls, rules, defined fields and undelivered messages. The activity object and

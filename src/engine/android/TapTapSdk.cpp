@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "engine/android/TapTapException.h"
-#include "engine/loop/Player.h"
 
 namespace gh {
 
@@ -24,7 +23,6 @@ struct LoginOutcome {
 struct Sdk {
     std::mutex lock;
     TapTapSdk::Completion completion = TapTapSdk::Completion::NextFrame;
-    bool installed = false;
     std::optional<TapTapConfig> config;
     int initCount = 0;
     std::optional<TapTapUser> user;
@@ -124,18 +122,13 @@ void TapTapSdk::SetCompletion(Completion completion) {
     S().completion = completion;
 }
 
-void TapTapSdk::Install() {
-    Sdk& s = S();
-    if (s.installed) return;
-    s.installed = true;
-    Player::AddPhaseHook(Player::Phase::Poll, [] {
-        bool nextFrame;
-        {
-            std::lock_guard<std::mutex> guard(S().lock);
-            nextFrame = S().completion == Completion::NextFrame;
-        }
-        if (nextFrame) CompletePending();
-    });
+void TapTapSdk::Poll() {
+    bool nextFrame;
+    {
+        std::lock_guard<std::mutex> guard(S().lock);
+        nextFrame = S().completion == Completion::NextFrame;
+    }
+    if (nextFrame) CompletePending();
 }
 
 void TapTapSdk::SetSignedIn(std::optional<TapTapUser> user, std::optional<TapTapAccessToken> token) {

@@ -16,8 +16,7 @@ namespace gh {
 // The TapTap login SDK, as a headless stand-in. The SDK calls start asynchronous operations; the
 // stand-in keeps the account signed in on the device and completes each operation against it, in the
 // order the operations began, as SetCompletion says:
-//   NextFrame (the default)  at the poll step of the next frame, as a network service answers (once
-//                            Install has joined the frame; the system's registration does that);
+//   NextFrame (the default)  at the poll step of the next frame, as a network service answers;
 //   Manual                   only when CompletePending is called (tests);
 //   AtOnce                   as the operation starts.
 // A routine awaiting an operation resumes on the main thread.
@@ -43,8 +42,9 @@ public:
 
     // ---- the stand-in's controls
     static void SetCompletion(Completion completion);
-    // Joins the frame's poll step, where NextFrame completions happen. Idempotent.
-    static void Install();
+    // The poll step (a row of the engine's service list): completes the pending operations when they
+    // complete at the next frame.
+    static void Poll();
     static void SetSignedIn(std::optional<TapTapUser> user,
                             std::optional<TapTapAccessToken> token = std::nullopt);
     static void SetLoginSucceeds(TapTapUser user, TapTapAccessToken token);

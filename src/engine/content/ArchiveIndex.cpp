@@ -26,7 +26,7 @@ std::optional<ArchiveIndex> ArchiveIndex::Parse(std::string_view text, std::stri
         json& rec = (*list)[i];
         std::string where = "asset " + std::to_string(i) + " of index.json";
         if (!rec.is_object()) return fail(where + " is not an object");
-        auto text = [&](const char* key, std::string& out) {
+        auto textField = [&](const char* key, std::string& out) {
             auto it = rec.find(key);
             if (it == rec.end() || !it->is_string() || it->get_ref<const std::string&>().empty())
                 return false;
@@ -34,9 +34,9 @@ std::optional<ArchiveIndex> ArchiveIndex::Parse(std::string_view text, std::stri
             return true;
         };
         Asset a;
-        if (!text("name", a.name)) return fail(where + " has no name");
-        if (!text("type", a.type)) return fail(where + " (" + a.name + ") has no type");
-        if (!text("entry", a.entry)) return fail(where + " (" + a.name + ") has no entry");
+        if (!textField("name", a.name)) return fail(where + " has no name");
+        if (!textField("type", a.type)) return fail(where + " (" + a.name + ") has no type");
+        if (!textField("entry", a.entry)) return fail(where + " (" + a.name + ") has no entry");
         if (!FileUtil::IsSafeRelativePath(a.entry))
             return fail(where + " (" + a.name + ") names an entry outside the archive");
         a.fields = std::move(rec);

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/content/Resources.h"
 #include "engine/device/Application.h"
-#include "engine/device/Input.h"
-#include "engine/device/Screen.h"
 #include "engine/log/Log.h"
+#include "engine/loop/EngineServices.h"
 #include "engine/loop/Invoker.h"
 #include "engine/loop/Routine.h"
 #include "engine/loop/Time.h"
@@ -23,6 +21,7 @@ void Player::Step(double dt) {
 }
 
 void Player::Step(double dt, double realDt) {
+    EngineServices::Install();
     s_inFrame = true;
     Time::BeginFrame(dt, realDt);  // 1
     RunPhase(Phase::Poll);         // 2
@@ -62,6 +61,7 @@ void Player::RemovePhaseHook(int id) {
 }
 
 void Player::RunPhase(Phase phase) {
+    EngineServices::Run(phase);
     // By index: a hook may add hooks.
     for (size_t i = 0; i < s_hooks.size(); ++i)
         if (s_hooks[i].phase == phase) {
@@ -116,6 +116,7 @@ void Player::DeliverMessages() {
 void Player::Shutdown() {
     World::BroadcastQuit();
     World::DestroySceneObjects(true);
+    EngineServices::Shutdown();
     // Nothing runs after the quit: let go of the routines still parked, and free the loaded assets
     // (templates, textures, archives), which have no hooks, with the rest.
     Scheduler::Reset();
@@ -123,14 +124,7 @@ void Player::Shutdown() {
 }
 
 void Player::ResetEngine() {
-    World::Reset();
-    Invoker::Reset();
-    Resources::UnloadAll();
-    SceneManager::Reset();
-    Input::Reset();
-    Time::Reset();
-    Application::Reset();
-    Screen::Reset();
+    EngineServices::Reset();
     s_messages.clear();
     s_inFrame = false;
 }

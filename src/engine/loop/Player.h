@@ -11,9 +11,12 @@ namespace gh {
 //  their routines); 5. pending Starts; 6. Update; 7. routines (next frame, seconds, nested, async),
 //  then due Invokes; 8. tweens and animation, then LateUpdate, then rendering; 9. deferred destroys;
 //  10. end-of-frame waits (then a pending scene load); 11. free dead objects, frame count + 1.
+//
+// The engine's services do their part at the phases below, reset with ResetEngine and shut down with
+// Shutdown, all from the one ordered list of EngineServices.
 class Player {
 public:
-    // Where engine services join a frame: Poll (2), Input (3), Tween (8, before LateUpdate),
+    // Where services join a frame: Poll (2), Input (3), Tween (8, before LateUpdate),
     // FixedStep (each fixed step of 4, after FixedUpdate), Render (8, after LateUpdate).
     enum class Phase { Poll, Input, Tween, FixedStep, Render };
 
@@ -22,7 +25,9 @@ public:
     static void Step(double dt, double realDt);
     static bool InFrame() { return s_inFrame; }
 
-    // Engine services join a frame step (network polling, the event system, tweens).
+    // For code outside the engine that comes and goes, such as the loopback servers of tools/devserver:
+    // `fn` runs at every `phase`, after the engine's services of that phase, until removed. Engine
+    // services are rows of the EngineServices list instead.
     static int AddPhaseHook(Phase phase, std::function<void()> fn);
     static void RemovePhaseHook(int id);
 
@@ -32,10 +37,11 @@ public:
     static void QueueFocus(bool hasFocus);
     static void QueuePause(bool paused);
 
-    // The quit sequence: OnApplicationQuit, then every scene object destroyed with its hooks, then every
-    // remaining object (loaded assets) freed and every parked routine let go.
+    // The quit sequence: OnApplicationQuit, then every scene object destroyed with its hooks, then the
+    // services shut down, then every remaining object (loaded assets) freed and every parked routine
+    // let go.
     static void Shutdown();
-    // Forgets all engine state (tests).
+    // Forgets all engine state: every service of the list resets, in order (tests).
     static void ResetEngine();
 
 private:

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/log/Log.h"
-#include "engine/loop/Player.h"
 #include "engine/loop/Time.h"
 #include "engine/net/HttpCache.h"
 #include "engine/net/HttpRequest.h"
@@ -37,7 +36,6 @@ constexpr size_t kMaxHeaderBytes = size_t{64} << 10;
 
 struct ClientState {
     CURLM* multi = nullptr;
-    int hook = 0;
     std::vector<RequestPtr> queued;  // sent, starting at the next poll
     std::vector<RequestPtr> active;  // transfers in the multi handle
     std::deque<RequestPtr> ended;    // final, their finished callback not yet run
@@ -175,11 +173,11 @@ struct detail::HttpClientImpl {
 
     static void EnsureStarted() {
         ClientState& s = S();
-        if (!s.multi) {
-            curl_global_init(CURL_GLOBAL_DEFAULT);
-            s.multi = curl_multi_init();
-        }
-        if (!s.hook) s.hook = Player::AddPhaseHook(Player::Phase::Poll, [] { Poll(); });
+        if (s.multi) return;
+        // Once per process: libcurl's global set-up is not to be repeated.
+        static const bool global = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        (void)global;
+        s.multi = curl_multi_init();
     }
 
     static void Remove(std::vector<RequestPtr>& list, const HttpRequest* r) {
@@ -236,6 +234,13 @@ struct detail::HttpClientImpl {
     static size_t ActiveCount() {
         ClientState& s = S();
         return s.queued.size() + s.active.size() + s.ended.size();
+    }
+
+    static void Shutdown() {
+        Reset();
+        ClientState& s = S();
+        if (s.multi) curl_multi_cleanup(s.multi);
+        s.multi = nullptr;
     }
 
     static void Reset() {
@@ -529,6 +534,12 @@ size_t HttpClient::ActiveCount() {
 }
 void HttpClient::Reset() {
     detail::HttpClientImpl::Reset();
+}
+void HttpClient::Install() {
+    detail::HttpClientImpl::EnsureStarted();
+}
+void HttpClient::Shutdown() {
+    detail::HttpClientImpl::Shutdown();
 }
 
 }  // namespace gh

@@ -7,7 +7,7 @@ namespace gh {
 class HttpRequest;
 
 // The engine's HTTP client: one libcurl multi handle, pumped on the main thread in the player's poll
-// step (it joins the frame the first time a request is sent). No thread of its own touches a
+// step (a row of the engine's service list). No thread of its own touches a
 // request: every callback runs inside that poll step, in this order per step: queued requests start
 // (or are answered from the response cache), transfers advance, time-outs are checked on the
 // player's real-time clock, then progress, streamed fragments and finished callbacks run.
@@ -27,6 +27,10 @@ public:
     static size_t ActiveCount();
     // Drops every request without a callback and empties the response cache (tests, engine reset).
     static void Reset();
+    // Makes the multi handle (before the first frame; a request sent earlier makes it too).
+    static void Install();
+    // Reset, then the multi handle let go (at quit); the next request makes a new one.
+    static void Shutdown();
 };
 
 }  // namespace gh

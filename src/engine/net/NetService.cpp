@@ -2,17 +2,12 @@
 
 #include <boost/asio/io_context.hpp>
 
-#include "engine/loop/Player.h"
-
 namespace gh {
 
 namespace {
 
 struct Service {
     boost::asio::io_context io{1};
-    Service() {
-        Player::AddPhaseHook(Player::Phase::Poll, [] { NetService::Poll(); });
-    }
 };
 
 Service& Instance() {

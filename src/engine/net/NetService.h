@@ -8,8 +8,8 @@ class io_context;
 namespace gh {
 
 // The one I/O context of the engine's network clients and loopback servers. It is polled on the main
-// thread in the player's poll step (the hook is added on first use), so every completion handler, and
-// every event a client raises from one, runs there. Nothing here starts a thread.
+// thread in the player's poll step (a row of the engine's service list), so every completion handler,
+// and every event a client raises from one, runs there. Nothing here starts a thread.
 class NetService {
 public:
     static boost::asio::io_context& Context();

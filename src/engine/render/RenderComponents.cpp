@@ -10,7 +10,6 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ReflectionProbe.h"
-#include "engine/render/RenderPipeline.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Skybox.h"
 #include "engine/render/Terrain.h"
@@ -110,7 +109,6 @@ void RegisterRenderComponents() {
     ComponentRegistry::Register<FlareLayer>();
     static const bool once = [] {
         RegisterLoaders();
-        RenderPipeline::Install();
         return true;
     }();
     (void)once;

@@ -2,18 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/loop/Player.h"
 #include "engine/render/Camera.h"
 
 namespace gh {
-
-void RenderPipeline::Install() {
-    static const bool installed = [] {
-        Player::AddPhaseHook(Player::Phase::Render, &RenderPipeline::RenderFrame);
-        return true;
-    }();
-    (void)installed;
-}
 
 void RenderPipeline::RenderFrame() {
     if (Renderer::EnabledRenderers().empty()) return;

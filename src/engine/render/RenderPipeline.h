@@ -7,8 +7,7 @@ namespace gh {
 // is enabled, so a scene of UI alone costs nothing here.
 class RenderPipeline {
 public:
-    // Joins the player's render step; once per process.
-    static void Install();
+    // The render step (a row of the engine's service list).
     static void RenderFrame();
 };
 

@@ -2,18 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/loop/Player.h"
 #include "engine/loop/Time.h"
 #include "engine/tween/Tween.h"
 
 namespace gh {
-
-void TweenManager::Install() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    Player::AddPhaseHook(Player::Phase::Tween, [] { Update(); });
-}
 
 void TweenManager::Update() {
     std::erase_if(s_tweens, [](const Ref<Tween>& t) { return !t; });

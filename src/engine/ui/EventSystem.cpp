@@ -1,8 +1,8 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "engine/loop/Player.h"
 #include "engine/loop/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventHandlers.h"
@@ -34,13 +34,6 @@ EventSystem& EventSystem::current() {
     return s;
 }
 
-void EventSystem::Install() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    Player::AddPhaseHook(Player::Phase::Input, [] { current().Process(); });
-}
-
 void EventSystem::RaycastAll(Vector2 sp, std::vector<RaycastResult>& results) const {
     results.clear();
     std::vector<Canvas*> canvases = Canvas::ActiveCanvases();
@@ -69,7 +62,8 @@ void EventSystem::SetSelectedGameObject(SceneObject* go, BaseEventData& data) {
     // A select or deselect handler that selects again is ignored, as a loop would never end.
     if (m_selecting || m_selected == go) return;
     m_selecting = true;
-    Ref<SceneObject> old = m_selected;
+    // Moved, not copied: the old handle's count never drops to zero here.
+    Ref<SceneObject> old = std::move(m_selected);
     m_selected = go;
     if (old) ExecuteEvents::Execute<DeselectHandler>(old.Get(), data, &DeselectHandler::OnDeselect);
     if (m_selected) ExecuteEvents::Execute<SelectHandler>(m_selected.Get(), data, &SelectHandler::OnSelect);

@@ -17,9 +17,9 @@ namespace gh {
 // `pixelDragThreshold` pixels from the press.
 class EventSystem {
 public:
+    // The one event system; its Process runs at the player's input step (a row of the engine's
+    // service list).
     static EventSystem& current();
-    // Joins the player's input step (once per process).
-    static void Install();
 
     int pixelDragThreshold = 10;
 

@@ -1,14 +1,11 @@
 #include "engine/ui/UIToolkit.h"
 
-#include "engine/loop/Player.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/tween/TweenManager.h"
 #include "engine/ui/BaseMeshEffect.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Mask.h"
@@ -40,14 +37,6 @@ void RegisterUIToolkit() {
     ComponentRegistry::Register<Slider>();
     ComponentRegistry::Register<InputField>();
     ComponentRegistry::Register<ScrollRect>();
-    EventSystem::Install();
-    TweenManager::Install();
-    static bool rebuildHooked = false;
-    if (!rebuildHooked) {
-        rebuildHooked = true;
-        // After the tweens have moved things, so what late updates and tests read is current.
-        Player::AddPhaseHook(Player::Phase::Tween, [] { Canvas::ForceUpdateCanvases(); });
-    }
 }
 
 }  // namespace gh

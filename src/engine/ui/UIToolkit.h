@@ -2,8 +2,8 @@
 
 namespace gh {
 
-// Registers the component types of the UI toolkit and joins its services (event system, tweens) to
-// the player's frame. Idempotent; called from RegisterEngineComponents.
+// Registers the component types of the UI toolkit (its event system, tweens and canvas rebuilds are
+// rows of the engine's service list). Idempotent; called from RegisterEngineComponents.
 void RegisterUIToolkit();
 
 }  // namespace gh

@@ -63,7 +63,6 @@ TEST_F(TapTapSdkTest, PendingOperationsResumeTheirRoutineOnTheMainThreadAfterCom
 }
 
 TEST_F(TapTapSdkTest, ByDefaultOperationsCompleteAtTheNextFramesPollStep) {
-    TapTapSdk::Install();
     TapTapSdk::SetCompletion(TapTapSdk::Completion::NextFrame);
     auto* waiter = SceneObject::Create("W")->AddComponent<Awaiter>();
     auto task = TapTapSdk::GetCurrentUser();

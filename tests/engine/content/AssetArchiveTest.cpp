@@ -227,7 +227,9 @@ TEST_F(AssetArchiveTest, UnloadKeepsOrDestroysWhatWasLoaded) {
         EXPECT_EQ(sprite.IsSet(), !destroyObjects);
         EXPECT_EQ(texture.IsSet(), !destroyObjects);
         EXPECT_EQ(root.IsSet(), !destroyObjects);
-        if (sprite) EXPECT_EQ(sprite->texture(), texture.Get());
+        if (sprite) {
+            EXPECT_EQ(sprite->texture(), texture.Get());
+        }
         // The unloaded archive hands out nothing more.
         EXPECT_EQ(archive->LoadAsset<TextAsset>("notes"), nullptr);
         ObjectRegistry::FreeDead();

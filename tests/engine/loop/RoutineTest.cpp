@@ -118,11 +118,11 @@ Routine Parent(int* log) {
 }
 
 TEST_F(RoutineTest, NestedRoutineRunsToItsEndBeforeTheParentGoesOn) {
-    int log = 0;
-    host->StartRoutine(Parent(&log));
-    EXPECT_EQ(log, 1);
+    int trace = 0;
+    host->StartRoutine(Parent(&trace));
+    EXPECT_EQ(trace, 1);
     Frames(1);
-    EXPECT_EQ(log, 123);
+    EXPECT_EQ(trace, 123);
 }
 
 struct Flag : AsyncOperation {

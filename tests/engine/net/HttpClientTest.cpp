@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "devserver/LoopbackHttpServer.h"
 #include "engine/loop/Player.h"
 #include "engine/loop/Routine.h"
 #include "engine/net/HttpCache.h"
@@ -15,7 +16,6 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneObject.h"
 #include "support/EngineFixture.h"
-#include "devserver/LoopbackHttpServer.h"
 
 namespace gh::test {
 namespace {
@@ -379,8 +379,9 @@ TEST_F(HttpClientTest, UrlsAreCheckedWhenTheRequestIsMade) {
 }
 
 TEST_F(HttpClientTest, PostsSendTheirBodyAndHeadersWithLineBreaksAreDropped) {
-    server.Route("/p",
-                 [](const LoopbackHttpServer::Request& req) { return Reply::Text(req.method + ":" + req.body); });
+    server.Route("/p", [](const LoopbackHttpServer::Request& req) {
+        return Reply::Text(req.method + ":" + req.body);
+    });
     Seen seen;
     auto r = Make("/p", seen, HttpMethod::Post);
     r->rawData = "k=v";

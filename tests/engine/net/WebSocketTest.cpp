@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/loop/Player.h"
 #include "devserver/LoopbackWebSocketServer.h"
+#include "engine/loop/Player.h"
 #include "engine/net/NetService.h"
 #include "engine/net/detail/WsUrl.h"
 #include "support/EngineFixture.h"

@@ -67,6 +67,34 @@ TEST_F(NativeModulesTest, StoredModulesNeedNoFile) {
     EXPECT_EQ(r[7].AsString(), "table");
 }
 
+TEST_F(NativeModulesTest, BitToHexBoundsItsDigitCountInBothRuntimes) {
+    struct Case {
+        const char* call;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {"bit.tohex(1)", "00000001"},  {"bit.tohex(255, 2)", "ff"}, {"bit.tohex(255, -2)", "FF"},
+        {"bit.tohex(-1)", "ffffffff"}, {"bit.tohex(1, 0)", ""},
+    };
+    for (const Case& c : cases) {
+        auto r = Run(std::string("return ") + c.call);
+        ASSERT_EQ(r.size(), 1u) << c.call;
+        EXPECT_EQ(r[0].AsString(), c.hex) << c.call;
+    }
+    // Counts beyond any width: the runtimes pad differently, but both give the digits and stay in
+    // their buffers (the sanitizer build checks that).
+    auto r = Run(
+        R"(return bit.tohex(1, -2147483648):lower(), bit.tohex(0x12345678, 20), bit.tohex(0xabcdef, 2147483647))");
+    ASSERT_EQ(r.size(), 3u);
+    const char* ends[] = {"00000001", "12345678", "00abcdef"};
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string hex = r[i].AsString();
+        EXPECT_GE(hex.size(), 8u);
+        EXPECT_EQ(hex.find_first_not_of("0123456789abcdef"), std::string::npos) << hex;
+        EXPECT_EQ(hex.substr(hex.size() - 8), ends[i]);
+    }
+}
+
 TEST_F(NativeModulesTest, PbRoundTripFromAProtoFile) {
     TempDir dir;
     dir.Write("proto/hand.proto", kProto);

@@ -179,6 +179,33 @@ TEST_F(NativeModulesTest, PbRefusesCyclicTables) {
     EXPECT_NE(r[1].AsString().find("nested too deeply"), std::string::npos) << r[1].AsString();
 }
 
+TEST_F(NativeModulesTest, PbRefusesSchemasThatChainMessageTypesTooDeeply) {
+    // A chain of message types M0 -> M1 -> ... of `length` types.
+    auto chain = [](const std::string& package, int length) {
+        std::string proto = "syntax = \"proto3\"; package " + package + ";\n";
+        for (int i = 0; i < length; ++i)
+            proto += "message M" + std::to_string(i) + " { int32 v = 1;" +
+                     (i + 1 < length ? " M" + std::to_string(i + 1) + " next = 2;" : "") + " }\n";
+        return proto;
+    };
+    lua->SetGlobal("ok", LuaValue(LuaBytes(DescriptorSet(chain("ok", 100), "ok.proto"))));
+    lua->SetGlobal("long", LuaValue(LuaBytes(DescriptorSet(chain("long", 101), "long.proto"))));
+    lua->SetGlobal("huge", LuaValue(LuaBytes(DescriptorSet(chain("huge", 5000), "huge.proto"))));
+    auto r = Run(R"(
+        assert(pb.load(ok))
+        local a, why = pb.load(long)
+        local b, whyHuge = pb.load(huge)
+        local bytes = pb.encode("ok.M0", {v = 1, next = {v = 2}})
+        return a, why, b, whyHuge, pb.decode("ok.M0", bytes).next.v, pb.encode("long.M0", {}) == nil)");
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_TRUE(r[0].IsNil());
+    EXPECT_EQ(r[1].AsString(), "pb: long.proto: message long.M0 nests message types deeper than 100 levels");
+    EXPECT_TRUE(r[2].IsNil());
+    EXPECT_NE(r[3].AsString().find("deeper than 100 levels"), std::string::npos);
+    EXPECT_EQ(r[4].AsNumber(), 2) << "what was loaded before still works";
+    EXPECT_TRUE(r[5].AsBool()) << "nothing of a refused file is loaded";
+}
+
 }  // namespace
 
 }  // namespace gh::test

@@ -92,7 +92,7 @@ AssetArchive* ResourceMgr::LoadBundle(const std::string& bundleName) {
     if (!IsFile(path)) return nullptr;
     // Reached again while its own dependencies load: the manifest has a cycle. The outer call loads it.
     if (m_bundlesLoading.count(bundleName)) return nullptr;
-    if (!ABManifest) LoadABManifest();
+    if (!ABManifest && (!m_brokenManifest || ManifestStamp() != m_brokenManifest)) LoadABManifest();
 
     m_bundlesLoading[bundleName] = true;
     LoadDependencies(bundleName);
@@ -208,6 +208,7 @@ void ResourceMgr::LoadABManifest() {
     if (!archive) {
         Log::Error(std::string("ResourceMgr: cannot load the manifest archive ") + kManifestArchive + ": " +
                    why);
+        m_brokenManifest = ManifestStamp();
         return;
     }
     ArchiveManifest* manifest = archive->LoadAsset<ArchiveManifest>(kManifestAsset);
@@ -215,9 +216,22 @@ void ResourceMgr::LoadABManifest() {
     if (!manifest) {
         Log::Error(std::string("ResourceMgr: the manifest archive ") + kManifestArchive + " holds no " +
                    kManifestAsset);
+        m_brokenManifest = ManifestStamp();
         return;
     }
     ABManifest = manifest;
+    m_brokenManifest.reset();
+}
+
+std::optional<std::pair<uintmax_t, int64_t>> ResourceMgr::ManifestStamp() const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path path = DataPath() + kManifestArchive;
+    const uintmax_t size = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
+    const auto time = fs::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    return std::make_pair(size, static_cast<int64_t>(time.time_since_epoch().count()));
 }
 
 void ResourceMgr::AddWhiteBundle(const std::string& bundleName) {

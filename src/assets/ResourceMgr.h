@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/Singletion.h"
@@ -67,6 +69,8 @@ public:
     void SaveTextFile(const std::string& text, const std::string& filePath);
 
     // (Re)loads the manifest from the manifest archive; without that file the manifest stays as is.
+    // A manifest archive that cannot be used is logged once: the loads of archives that need the
+    // manifest try it again only once the file has changed (or through an explicit call).
     void LoadABManifest();
     void ReInit() { LoadABManifest(); }
 
@@ -86,6 +90,7 @@ private:
     friend struct ResourceMgrTestAccess;
     void LoadDependencies(const std::string& bundleName);
     std::string RemapVariantName(const std::string& bundleName) const;
+    std::optional<std::pair<uintmax_t, int64_t>> ManifestStamp() const;
 
     // Active variant suffixes in order of preference.
     std::vector<std::string> m_Variants;
@@ -94,6 +99,8 @@ private:
     std::unordered_map<std::string, bool> m_whiteList;
     // Archives whose dependencies are loading: a dependency cycle that comes back to one of them ends.
     std::unordered_map<std::string, bool> m_bundlesLoading;
+    // The size and modification time of the manifest archive that last failed to load.
+    std::optional<std::pair<uintmax_t, int64_t>> m_brokenManifest;
 };
 
 }  // namespace gh

@@ -19,10 +19,13 @@
 #include <google/protobuf/message.h>
 #include <google/protobuf/stubs/logging.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "bind/LuaFileLoader.h"
 #include "bind/NativeModules.h"
@@ -38,12 +41,14 @@ namespace pbuf = google::protobuf;
 using detail::IsInt64Box;
 using detail::PushInt64;
 
-constexpr int kMaxDepth = 64;  // message nesting (and table cycles) when encoding
+constexpr int kMaxDepth = 64;         // message nesting (and table cycles) when encoding
+constexpr int kMaxSchemaDepth = 100;  // chains of message types through their fields
 const char kRegistryKey[] = "gamehost.pb";
 
 // Everything pb knows in one Lua state. The pool is rebuilt after each load, since a pool remembers
 // the names it failed to find.
 struct PbState {
+    std::vector<pbuf::FileDescriptorProto> files;  // every file loaded, in order
     std::unique_ptr<pbuf::SimpleDescriptorDatabase> db = std::make_unique<pbuf::SimpleDescriptorDatabase>();
     std::unique_ptr<pbuf::DescriptorPool> pool;
     std::unique_ptr<pbuf::DynamicMessageFactory> factory;
@@ -54,6 +59,7 @@ struct PbState {
         factory = std::make_unique<pbuf::DynamicMessageFactory>(pool.get());
     }
     void Clear() {
+        files.clear();
         factory.reset();
         pool.reset();
         db = std::make_unique<pbuf::SimpleDescriptorDatabase>();
@@ -96,32 +102,100 @@ int Fail(lua_State* L, const std::string& message) {
     return 2;
 }
 
-// Adds files to the database; a file already there with other content is refused.
+// The longest chain of message types that `root` reaches through message fields (1 for a type
+// without message fields); a type met again on its own chain (a recursive message) ends that chain.
+// Walked with a stack of its own, since the chain is what may be too long. Stops early past `limit`.
+int DeepestChain(const pbuf::Descriptor* root, std::unordered_map<const pbuf::Descriptor*, int>& memo,
+                 int limit) {
+    struct Frame {
+        const pbuf::Descriptor* d;
+        int next = 0;
+        int best = 1;
+    };
+    if (auto it = memo.find(root); it != memo.end()) return it->second;
+    std::vector<Frame> stack{{root}};
+    std::set<const pbuf::Descriptor*> onPath{root};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next < top.d->field_count() && static_cast<int>(stack.size()) <= limit) {
+            const pbuf::Descriptor* c = top.d->field(top.next++)->message_type();
+            if (!c || onPath.count(c)) continue;
+            if (auto it = memo.find(c); it != memo.end()) {
+                top.best = std::max(top.best, it->second + 1);
+                continue;
+            }
+            onPath.insert(c);
+            stack.push_back({c});
+            continue;
+        }
+        // Past the limit the chain is known to be too long; the exact length does not matter.
+        const int depth = top.next < top.d->field_count() ? limit + 1 : top.best;
+        memo[top.d] = depth;
+        onPath.erase(top.d);
+        stack.pop_back();
+        if (!stack.empty()) stack.back().best = std::max(stack.back().best, depth + 1);
+    }
+    return memo[root];
+}
+
+// Every message type of a file, nested ones included.
+std::vector<const pbuf::Descriptor*> MessagesOf(const pbuf::FileDescriptor* fd) {
+    std::vector<const pbuf::Descriptor*> out, todo;
+    for (int i = 0; i < fd->message_type_count(); ++i) todo.push_back(fd->message_type(i));
+    while (!todo.empty()) {
+        const pbuf::Descriptor* d = todo.back();
+        todo.pop_back();
+        out.push_back(d);
+        for (int i = 0; i < d->nested_type_count(); ++i) todo.push_back(d->nested_type(i));
+    }
+    return out;
+}
+
+// Adds files to what is loaded; a file already there with other content is refused, and so is a
+// file that does not build or whose message types nest deeper than kMaxSchemaDepth (the library
+// builds and walks such chains recursively). A refused load leaves what was loaded as it was.
 bool AddFiles(PbState& s, const std::vector<pbuf::FileDescriptorProto>& files, std::string& error) {
+    auto db = std::make_unique<pbuf::SimpleDescriptorDatabase>();
+    for (const auto& f : s.files) db->Add(f);
+    std::vector<pbuf::FileDescriptorProto> added;
     for (const auto& f : files) {
         pbuf::FileDescriptorProto existing;
-        if (s.db->FindFileByName(f.name(), &existing)) {
+        if (db->FindFileByName(f.name(), &existing)) {
             if (existing.SerializeAsString() != f.SerializeAsString()) {
                 error = "pb: " + f.name() + " is already loaded with other content";
                 return false;
             }
             continue;
         }
-        if (!s.db->Add(f)) {
+        if (!db->Add(f)) {
             error = "pb: cannot add " + f.name();
             return false;
         }
+        added.push_back(f);
     }
-    s.Rebuild();
     // Build every new file now, so a broken one is reported by the load rather than by a later encode.
     Collector collector;
-    pbuf::DescriptorPool check(s.db.get(), &collector);
-    for (const auto& f : files)
-        if (!check.FindFileByName(f.name())) {
+    pbuf::DescriptorPool check(db.get(), &collector);
+    std::unordered_map<const pbuf::Descriptor*, int> memo;
+    for (const auto& f : added) {
+        const pbuf::FileDescriptor* fd = check.FindFileByName(f.name());
+        if (!fd) {
             error =
                 "pb: " + f.name() + " does not build" + (collector.text.empty() ? "" : ": " + collector.text);
             return false;
         }
+        for (const pbuf::Descriptor* d : MessagesOf(fd))
+            if (DeepestChain(d, memo, kMaxSchemaDepth) > kMaxSchemaDepth) {
+                error = "pb: " + f.name() + ": message " + d->full_name() +
+                        " nests message types deeper than " + std::to_string(kMaxSchemaDepth) + " levels";
+                return false;
+            }
+    }
+    s.files.insert(s.files.end(), added.begin(), added.end());
+    s.factory.reset();
+    s.pool.reset();
+    s.db = std::move(db);
+    s.Rebuild();
     return true;
 }
 

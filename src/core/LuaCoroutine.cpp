@@ -1,6 +1,8 @@
 #include "core/LuaCoroutine.h"
 
+#include <cmath>
 #include <memory>
+#include <stdexcept>
 
 #include "bind/LuaState.h"
 #include "core/Yielders.h"
@@ -45,15 +47,24 @@ Routine AwaitEnumeratorThenResume(std::shared_ptr<LuaEnumerator> e, LuaPtr<LuaFu
 
 // The script side: captures the host functions as locals and defines the functions scripts call.
 // A thread waits in at most one host routine, whose handle `comap` keeps under the (weak) thread.
+// While a wait function is handing the thread to the host, the entry is PENDING: a host routine that
+// ends at once (an enumerator that finishes in its first call) marks it DONE instead of resuming a
+// thread that is still running, and the wait returns without yielding. A thread stopped from inside
+// itself is marked, and its next wait parks it for good.
 const char* kChunk = R"LUA(
 local _WaitForSeconds, _WaitForFixedUpdate, _WaitForEndOfFrame, _Yield, _StopRoutine =
     WaitForSeconds, WaitForFixedUpdate, WaitForEndOfFrame, Yield, StopRoutine
 local create, running, resume, yield = coroutine.create, coroutine.running, coroutine.resume, coroutine.yield
 local traceback, error = debug.traceback, error
 local comap = setmetatable({}, {__mode = "k"})
+local stopped = setmetatable({}, {__mode = "k"})
+local PENDING, DONE = {}, {}
 
 function _resume(co)
-    if comap[co] then
+    local h = comap[co]
+    if h == PENDING then
+        comap[co] = DONE
+    elseif h ~= nil and h ~= DONE then
         comap[co] = nil
         local ok, err = resume(co)
         if not ok then error(traceback(co, err), 0) end
@@ -66,28 +77,41 @@ local function current(name)
     return co
 end
 
+-- Hands the running thread `co` to the host routine that `start(...)` begins, then yields until it resumes.
+local function await(co, start, ...)
+    comap[co] = PENDING
+    local h = start(...)
+    if comap[co] == DONE then
+        comap[co] = nil
+        if not stopped[co] then return end
+    end
+    if stopped[co] then
+        comap[co] = nil
+        if h ~= nil then _StopRoutine(h) end
+        return yield()
+    end
+    comap[co] = h
+    return yield()
+end
+
 function WaitForSeconds(t)
     local co = current("WaitForSeconds")
-    comap[co] = _WaitForSeconds(t, function() _resume(co) end)
-    return yield()
+    return await(co, _WaitForSeconds, t, function() _resume(co) end)
 end
 
 function WaitForFixedUpdate()
     local co = current("WaitForFixedUpdate")
-    comap[co] = _WaitForFixedUpdate(function() _resume(co) end)
-    return yield()
+    return await(co, _WaitForFixedUpdate, function() _resume(co) end)
 end
 
 function WaitForEndOfFrame()
     local co = current("WaitForEndOfFrame")
-    comap[co] = _WaitForEndOfFrame(function() _resume(co) end)
-    return yield()
+    return await(co, _WaitForEndOfFrame, function() _resume(co) end)
 end
 
 function Yield(o)
     local co = current("Yield")
-    comap[co] = _Yield(o, function() _resume(co) end)
-    return yield()
+    return await(co, _Yield, o, function() _resume(co) end)
 end
 
 function StartRoutine(func)
@@ -98,8 +122,10 @@ function StartRoutine(func)
 end
 
 function StopRoutine(co)
+    if co == nil then return end
+    stopped[co] = true
     local h = comap[co]
-    if h == nil then return end
+    if h == nil or h == PENDING or h == DONE then return end
     comap[co] = nil
     _StopRoutine(h)
 end
@@ -119,6 +145,8 @@ void LuaCoroutine::Register(LuaState& lua, Behaviour* owner) {
     lua.Class<LuaEnumerator>("LuaEnumerator");
 
     lua.Function("WaitForSeconds", [start](float t, LuaPtr<LuaFunction> resume) {
+        // A NaN wait would never end (nor match any cached one).
+        if (std::isnan(t)) throw std::invalid_argument("WaitForSeconds: the time is not a number");
         return start(AwaitThenResume(Yielders::GetWaitForSeconds(t), std::move(resume)));
     });
     lua.Function("WaitForFixedUpdate", [start](LuaPtr<LuaFunction> resume) {

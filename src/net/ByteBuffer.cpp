@@ -394,7 +394,8 @@ void ByteBuffer::Write(const std::vector<uint8_t>& bytes) {
 }
 
 void ByteBuffer::WriteString(std::string_view value, int length) {
-    if (length <= 0) return;
+    if (length < 0) NegativeLength(length);
+    if (length == 0) return;
     // Only the units that can be written matter; a long text is cut before converting all of it.
     std::u16string units =
         TextCodec::Utf8ToUtf16(value.substr(0, std::min<size_t>(value.size(), 4 * size_t(length))));
@@ -403,7 +404,8 @@ void ByteBuffer::WriteString(std::string_view value, int length) {
 
 void ByteBuffer::WriteString(std::u16string_view units, int length) {
     EnsureOpen();
-    if (length <= 0) return;
+    if (length < 0) NegativeLength(length);
+    if (length == 0) return;
     if (!IsFixed() && Position() + 2 * static_cast<int64_t>(length) > kMaxLength)
         throw IoError("Stream was too long");
     size_t textUnits = std::min<size_t>(units.size(), static_cast<size_t>(length));
@@ -481,6 +483,11 @@ float ByteBuffer::ReadFloat() {
 }
 double ByteBuffer::ReadDouble() {
     return ReadValue<double>();
+}
+
+void ByteBuffer::NegativeLength(int length) {
+    // A negative length is a mistake of the caller, not a request to write nothing.
+    throw OverflowError("ByteBuffer.WriteString: negative length " + std::to_string(length));
 }
 
 void ByteBuffer::CheckCount(int64_t count, int64_t width, const char* member) const {

@@ -156,6 +156,7 @@ private:
     void WriteElements(const uint8_t* bytes, size_t count, size_t width);
     // Refuses a negative count, or a count past the end beyond the zero-fill ceiling.
     void CheckCount(int64_t count, int64_t width, const char* member) const;
+    [[noreturn]] static void NegativeLength(int length);
 };
 
 }  // namespace gh

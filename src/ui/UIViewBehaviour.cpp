@@ -4,6 +4,7 @@
 
 #include "core/LuaManager.h"
 #include "core/LuaUtil.h"
+#include "engine/io/FileUtil.h"
 #include "engine/log/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneObject.h"
@@ -29,6 +30,13 @@ void UIViewBehaviour::Awake() {
 
 void UIViewBehaviour::BindScript() {
     if (LuaName.empty()) return;
+    // A script name comes from template data: it names a module of the package, never a file
+    // elsewhere. (require reads "." as "/", so a run of dots climbs as ".." would.)
+    if (!FileUtil::IsSafeRelativePath(LuaName) || LuaName.find("..") != std::string::npos) {
+        Log::Error("UIViewBehaviour " + GetName() + ": the script name '" + LuaName +
+                   "' is not a module path of the app; the view stays without a script");
+        return;
+    }
     if (LuaName.find('/') == std::string::npos) LuaName = "UI/" + LuaName;
 
     LuaManager* host = LuaManager::Instance();

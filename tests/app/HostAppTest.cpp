@@ -108,6 +108,39 @@ TEST_F(HostAppTest, MissingAppOrSceneFailsWithAnErrorLine) {
     EXPECT_TRUE(log.ContainsSubstring("Scene 'Nope' couldn't be loaded"));
 }
 
+TEST_F(HostAppTest, BrokenAppOrSceneFilesFailNamingTheFileAndTheJsonPath) {
+    struct Case {
+        const char* app;
+        const char* scene;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"firstScene": 5})", nullptr, R"(app.json: "firstScene" must be a text, not number)"},
+        {R"({"version": true})", nullptr, R"(app.json: "version" must be a text, not boolean)"},
+        {R"({"firstScene": ""})", nullptr, R"(app.json: "firstScene" is empty)"},
+        {R"({"settings": []})", nullptr, R"(app.json: "settings" must be an object, not array)"},
+        {R"({"firstScene": "Start"})", R"({"format": "gamehost.template/1", "roots": [{"name": 5}]})",
+         "Scene 'Start' couldn't be loaded: scenes/Start.json: /roots/0/name: expected a text, found number"},
+        {R"({"firstScene": "Start"})",
+         R"({"format": "gamehost.template/1", "roots": [{"name": "a"}, {"components": [{"type": "Canvas", "enabled": "no"}]}]})",
+         "Scene 'Start' couldn't be loaded: scenes/Start.json: /roots/1/components/0/enabled: expected true "
+         "or false, "
+         "found string"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string app = "broken" + std::to_string(i++);
+        dir.Write(app + "/app.json", c.app);
+        if (c.scene) dir.Write(app + "/Resources/scenes/Start.json", c.scene);
+        HostApp::Options o = Options((dir.path() / app).string());
+        o.frames = 1;
+        log.Clear();
+        EXPECT_EQ(HostApp::Run(o), 1) << c.app;
+        EXPECT_TRUE(log.ContainsSubstring(c.error)) << c.error;
+        EXPECT_EQ(Time::frameCount(), 0) << "no frame ran";
+    }
+}
+
 TEST(EventFeedTest, RefusesMalformedFiles) {
     struct Case {
         const char* text;

@@ -288,6 +288,29 @@ TEST_F(ResourceMgrTest, ManifestSurvivesTheUnloadOfItsArchiveAndReloadsOnRequest
     EXPECT_EQ(mgr.ABManifest.Get(), held.Get());
 }
 
+TEST_F(ResourceMgrTest, ABrokenManifestIsLoggedOnceUntilItsFileChanges) {
+    Put("StreamingAssets", "broken");
+    Put("a", test::TextArchive("t", "a"));
+    Put("b", test::TextArchive("t", "b"));
+    Put("c", test::TextArchive("t", "c"));
+    auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (const LogCapture::Line& l : log.Lines()) n += l.text.find(text) != std::string::npos;
+        return n;
+    };
+    ASSERT_NE(mgr.LoadBundle("a"), nullptr);
+    ASSERT_NE(mgr.LoadBundle("b"), nullptr);
+    EXPECT_EQ(count("cannot load the manifest archive"), 1u);
+    EXPECT_EQ(count(kNoManifest), 2u) << "each archive still says it has no manifest";
+
+    // A new manifest file is read at the next load.
+    PutManifest({{"c", {"a"}}});
+    ASSERT_NE(mgr.LoadBundle("c"), nullptr);
+    ASSERT_TRUE(mgr.ABManifest);
+    EXPECT_EQ(mgr.ABManifest->GetDirectDependencies("c"), std::vector<std::string>{"a"});
+    EXPECT_EQ(count("cannot load the manifest archive"), 1u);
+}
+
 TEST_F(ResourceMgrTest, VariantDependenciesFollowThePreferredSuffix) {
     struct Case {
         std::vector<std::string> active;

@@ -67,6 +67,34 @@ TEST_F(NativeModulesTest, StoredModulesNeedNoFile) {
     EXPECT_EQ(r[7].AsString(), "table");
 }
 
+TEST_F(NativeModulesTest, BitToHexBoundsItsDigitCountInBothRuntimes) {
+    struct Case {
+        const char* call;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {"bit.tohex(1)", "00000001"},  {"bit.tohex(255, 2)", "ff"}, {"bit.tohex(255, -2)", "FF"},
+        {"bit.tohex(-1)", "ffffffff"}, {"bit.tohex(1, 0)", ""},
+    };
+    for (const Case& c : cases) {
+        auto r = Run(std::string("return ") + c.call);
+        ASSERT_EQ(r.size(), 1u) << c.call;
+        EXPECT_EQ(r[0].AsString(), c.hex) << c.call;
+    }
+    // Counts beyond any width: the runtimes pad differently, but both give the digits and stay in
+    // their buffers (the sanitizer build checks that).
+    auto r = Run(
+        R"(return bit.tohex(1, -2147483648):lower(), bit.tohex(0x12345678, 20), bit.tohex(0xabcdef, 2147483647))");
+    ASSERT_EQ(r.size(), 3u);
+    const char* ends[] = {"00000001", "12345678", "00abcdef"};
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string hex = r[i].AsString();
+        EXPECT_GE(hex.size(), 8u);
+        EXPECT_EQ(hex.find_first_not_of("0123456789abcdef"), std::string::npos) << hex;
+        EXPECT_EQ(hex.substr(hex.size() - 8), ends[i]);
+    }
+}
+
 TEST_F(NativeModulesTest, PbRoundTripFromAProtoFile) {
     TempDir dir;
     dir.Write("proto/hand.proto", kProto);
@@ -149,6 +177,33 @@ TEST_F(NativeModulesTest, PbRefusesCyclicTables) {
     ASSERT_EQ(r.size(), 2u);
     EXPECT_TRUE(r[0].IsNil());
     EXPECT_NE(r[1].AsString().find("nested too deeply"), std::string::npos) << r[1].AsString();
+}
+
+TEST_F(NativeModulesTest, PbRefusesSchemasThatChainMessageTypesTooDeeply) {
+    // A chain of message types M0 -> M1 -> ... of `length` types.
+    auto chain = [](const std::string& package, int length) {
+        std::string proto = "syntax = \"proto3\"; package " + package + ";\n";
+        for (int i = 0; i < length; ++i)
+            proto += "message M" + std::to_string(i) + " { int32 v = 1;" +
+                     (i + 1 < length ? " M" + std::to_string(i + 1) + " next = 2;" : "") + " }\n";
+        return proto;
+    };
+    lua->SetGlobal("ok", LuaValue(LuaBytes(DescriptorSet(chain("ok", 100), "ok.proto"))));
+    lua->SetGlobal("long", LuaValue(LuaBytes(DescriptorSet(chain("long", 101), "long.proto"))));
+    lua->SetGlobal("huge", LuaValue(LuaBytes(DescriptorSet(chain("huge", 5000), "huge.proto"))));
+    auto r = Run(R"(
+        assert(pb.load(ok))
+        local a, why = pb.load(long)
+        local b, whyHuge = pb.load(huge)
+        local bytes = pb.encode("ok.M0", {v = 1, next = {v = 2}})
+        return a, why, b, whyHuge, pb.decode("ok.M0", bytes).next.v, pb.encode("long.M0", {}) == nil)");
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_TRUE(r[0].IsNil());
+    EXPECT_EQ(r[1].AsString(), "pb: long.proto: message long.M0 nests message types deeper than 100 levels");
+    EXPECT_TRUE(r[2].IsNil());
+    EXPECT_NE(r[3].AsString().find("deeper than 100 levels"), std::string::npos);
+    EXPECT_EQ(r[4].AsNumber(), 2) << "what was loaded before still works";
+    EXPECT_TRUE(r[5].AsBool()) << "nothing of a refused file is loaded";
 }
 
 }  // namespace

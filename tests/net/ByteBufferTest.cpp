@@ -59,7 +59,6 @@ TEST(ByteBuffer, EveryWriteFormHasItsExactBytes) {
         {"fixed string, null text",
          [](ByteBuffer& b) { b.WriteString(static_cast<const char*>(nullptr), 2); }, "00 00 00 00"},
         {"fixed string, length 0", [](ByteBuffer& b) { b.WriteString("ab", 0); }, ""},
-        {"fixed string, negative length", [](ByteBuffer& b) { b.WriteString("ab", -3); }, ""},
         {"fixed string of UTF-16 units", [](ByteBuffer& b) { b.WriteString("\xC3\xA9\xE4\xB8\xAD", 2); },
          "E9 00 2D 4E"},
         {"fixed string cuts a surrogate pair", [](ByteBuffer& b) { b.WriteString("\xF0\x9F\x98\x80", 1); },
@@ -352,6 +351,12 @@ TEST(ByteBuffer, NegativeCountsFailWithOverflow) {
     EXPECT_THROW(b.ReadLongs(-1), OverflowError);
     EXPECT_THROW(b.ReadString(-1), OverflowError);
     EXPECT_EQ(b.Position(), 0);
+
+    // A fixed string of a negative length is refused too, and writes nothing.
+    ByteBuffer w;
+    EXPECT_THROW(w.WriteString("ab", -3), OverflowError);
+    EXPECT_THROW(w.WriteString(std::u16string_view(u"ab"), -1), OverflowError);
+    EXPECT_EQ(w.Length(), 0);
 }
 
 TEST(ByteBuffer, ZeroFillIsBoundedBeforeAllocation) {

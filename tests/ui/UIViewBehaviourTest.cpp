@@ -98,6 +98,21 @@ TEST_F(UIViewBehaviourTest, BindsTheModuleThatLuaNameNames) {
     }
 }
 
+TEST_F(UIViewBehaviourTest, AScriptNameOutsideTheAppsModulesIsRefused) {
+    int i = 0;
+    for (const char* name : {"/etc/passwd", "../../outside", "UI/../../x", "..\\\\x", "C:/x", "UI...x"}) {
+        std::string tpl = "Bad" + std::to_string(i++);
+        Template("UI/" + tpl, ViewRoot(tpl, std::string(R"("LuaName": ")") + name + "\""));
+        log.Clear();
+        UIViewBehaviour* view = Open(tpl);
+        ASSERT_NE(view, nullptr) << name;
+        EXPECT_FALSE(view->UITable) << name;
+        EXPECT_TRUE(log.ContainsSubstring("is not a module path of the app; the view stays without a script"))
+            << name;
+        WindowMgr::Instance()->Close(view->GUID);
+    }
+}
+
 TEST_F(UIViewBehaviourTest, TheViewUtilitiesAreTheNewResultOrTheModule) {
     Script("Utils/ViewUtils", "local U = {kind = 'module'} return U");
     Open("UIProbe");

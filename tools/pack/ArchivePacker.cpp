@@ -8,6 +8,7 @@
 #include "engine/content/AssetArchive.h"
 #include "engine/io/FileUtil.h"
 #include "engine/log/Log.h"
+#include "engine/object/ObjectRegistry.h"
 #include "engine/scene/TemplateIO.h"
 
 namespace gh {
@@ -133,6 +134,8 @@ bool ArchivePacker::Check(std::string_view bytes, std::string* error) {
     size_t known = archive->GetAllAssetNames().size();
     size_t loaded = archive->LoadAllAssets(Object::StaticType()).size();
     archive->Unload(true);
+    // No frame ends here to free what the check destroyed.
+    ObjectRegistry::FreeDead();
     std::string lines;
     for (const LogCapture::Line& l : log.Lines())
         if (l.level != LogLevel::Info) lines += (lines.empty() ? "" : "\n") + l.text;

@@ -78,7 +78,7 @@ std::map<std::string, TypeEntry>& Types() {
         t["SceneObject"] = {
             &SceneObject::StaticType(),
             [](AssetArchive& a, const ArchiveIndex::Asset& asset, std::string* error) -> Object* {
-                return TemplateIO::LoadTemplate(Bytes(a, asset), error);
+                return TemplateIO::LoadTemplate(Bytes(a, asset), error, asset.entry);
             }};
         t["Texture2D"] = {&Texture2D::StaticType(),
                           [](AssetArchive& a, const ArchiveIndex::Asset& asset,

@@ -7,6 +7,7 @@
 
 #include "engine/content/TextAsset.h"
 #include "engine/io/FileUtil.h"
+#include "engine/log/Log.h"
 
 namespace gh {
 
@@ -91,6 +92,10 @@ std::optional<std::string> Resources::ReadBytes(std::string_view path) {
     return ReadResolved(*real);
 }
 
+const std::string* Resources::LoadingPath() {
+    return s_loading.empty() ? nullptr : &s_loading.back().path;
+}
+
 void Resources::RegisterLoader(const TypeInfo& type, std::vector<std::string> extensions, Loader loader) {
     for (auto& e : s_loaders)
         if (e.type == &type) {
@@ -125,11 +130,20 @@ Object* Resources::LoadFile(const std::string& real, const LoaderEntry* loader, 
     std::string key = std::string(loader ? loader->type->name : type.name) + ":" + real;
     auto it = s_cache.find(key);
     if (it != s_cache.end() && it->second) return it->second.Get();
+    // An asset that refers to itself, directly or through others, would load without end.
+    if (std::any_of(s_loading.begin(), s_loading.end(), [&](const Loading& l) { return l.key == key; })) {
+        Log::Error("Resources: '" + real + "' refers to itself through its asset references");
+        return nullptr;
+    }
     auto bytes = ReadResolved(real);
     if (!bytes) return nullptr;
     Object* obj = nullptr;
     std::string name = fs::path(real).stem().string();
     if (loader) {
+        s_loading.push_back({key, real});
+        struct Pop {
+            ~Pop() { s_loading.pop_back(); }
+        } pop;
         obj = loader->load(*bytes, name);
     } else {
         obj = new TextAsset(std::move(*bytes));

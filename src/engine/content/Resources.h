@@ -55,6 +55,10 @@ public:
     // an app's own file of the same path wins. Kept across SetRoot and UnloadAll.
     static void AddBuiltIn(std::string path, std::string bytes);
 
+    // The resource file a loader is reading now (its path below the folder), for its messages; null
+    // outside a load.
+    static const std::string* LoadingPath();
+
 private:
     struct LoaderEntry {
         const TypeInfo* type;
@@ -75,6 +79,10 @@ private:
     static inline std::vector<LoaderEntry> s_loaders;
     static inline std::map<std::string, Ref<Object>> s_cache;     // type name + ":" + real path
     static inline std::map<std::string, std::string> s_builtIns;  // path -> bytes
+    struct Loading {
+        std::string key, path;
+    };
+    static inline std::vector<Loading> s_loading;  // the loads under way, innermost last
 };
 
 }  // namespace gh

@@ -16,16 +16,38 @@ bool Application::Load(const std::string& appDir, const std::string& dataDir, st
         if (error) *error = appDir + "/app.json is not a JSON object";
         return false;
     }
+    // A key of the wrong type is an error, not a silent default (the app would start elsewhere).
+    std::string version = s_version, productName = s_productName, identifier = s_identifier,
+                firstScene = s_firstScene;
     auto str = [&](const char* key, std::string& out) {
         auto it = doc.find(key);
-        if (it != doc.end() && it->is_string()) out = it->get<std::string>();
+        if (it == doc.end()) return true;
+        if (!it->is_string()) {
+            if (error) *error = appDir + "/app.json: \"" + key + "\" must be a text, not " + it->type_name();
+            return false;
+        }
+        out = it->get<std::string>();
+        return true;
     };
-    str("version", s_version);
-    str("productName", s_productName);
-    str("identifier", s_identifier);
-    str("firstScene", s_firstScene);
+    if (!str("version", version) || !str("productName", productName) || !str("identifier", identifier) ||
+        !str("firstScene", firstScene))
+        return false;
+    if (firstScene.empty()) {
+        if (error) *error = appDir + "/app.json: \"firstScene\" is empty";
+        return false;
+    }
     auto it = doc.find("settings");
-    s_settings = it != doc.end() && it->is_object() ? *it : nlohmann::json::object();
+    if (it != doc.end() && !it->is_object()) {
+        if (error)
+            *error =
+                appDir + "/app.json: \"settings\" must be an object, not " + std::string(it->type_name());
+        return false;
+    }
+    s_version = version;
+    s_productName = productName;
+    s_identifier = identifier;
+    s_firstScene = firstScene;
+    s_settings = it != doc.end() ? *it : nlohmann::json::object();
     return true;
 }
 

@@ -82,7 +82,21 @@ int64_t MemoryStream::Seek(int64_t offset, SeekOrigin origin) {
     EnsureOpen();
     if (offset > kMaxLength || offset < -kMaxLength)
         throw ArgumentError("MemoryStream: seek offset " + std::to_string(offset) + " is out of range");
-    int64_t base = origin == SeekOrigin::Begin ? 0 : origin == SeekOrigin::Current ? m_position : m_length;
+    int64_t base = 0;
+    switch (origin) {
+        case SeekOrigin::Begin:
+            base = 0;
+            break;
+        case SeekOrigin::Current:
+            base = m_position;
+            break;
+        case SeekOrigin::End:
+            base = m_length;
+            break;
+        default:
+            throw ArgumentError("MemoryStream: invalid seek origin " +
+                                std::to_string(static_cast<int>(origin)));
+    }
     int64_t target = base + offset;
     if (target < 0)
         throw IoError("An attempt was made to move the position before the beginning of the stream");

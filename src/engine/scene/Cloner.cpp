@@ -78,6 +78,12 @@ void Cloner::CopyFields(const Map& map, const Pairs& pairs) {
 
 SceneObject* Cloner::Clone(const SceneObject* src, Transform* parent, bool worldPositionStays,
                            const Component* want, Component** match) {
+    if (parent && parent->Depth() + src->transform()->Height() > Transform::kMaxDepth) {
+        Log::Error("Instantiate: a copy of '" + src->GetName() + "' under '" + parent->GetName() +
+                   "' would make the hierarchy deeper than " + std::to_string(Transform::kMaxDepth) +
+                   " levels");
+        return nullptr;
+    }
     Map map;
     Pairs pairs;
     SceneObject* root = CopyTree(src, nullptr, map, pairs);

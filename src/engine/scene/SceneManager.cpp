@@ -35,8 +35,8 @@ bool SceneManager::LoadNow(const std::string& name) {
     }
     World::DestroySceneObjects(false);
     std::string error;
-    if (!TemplateIO::LoadScene(*text, nullptr, &error)) {
-        Log::Error("Scene '" + name + "': " + error);
+    if (!TemplateIO::LoadScene(*text, nullptr, &error, "scenes/" + name + ".json")) {
+        Log::Error("Scene '" + name + "' couldn't be loaded: " + error);
         return false;
     }
     s_active = name;

@@ -1,5 +1,8 @@
 #include "engine/scene/TemplateIO.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Resources.h"
@@ -7,6 +10,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
 namespace gh {
@@ -68,12 +72,65 @@ Object* Coerce(Object* o, const TypeInfo* want) {
 
 }  // namespace
 
+// A template or scene that cannot be used as it stands: where (a JSON pointer into the document) and
+// what is wrong there.
+struct TemplateError {
+    std::string path;
+    std::string what;
+};
+
+namespace {
+
+std::string Join(const std::string& path, std::string_view key) {
+    return path + "/" + std::string(key);
+}
+std::string Join(const std::string& path, size_t index) {
+    return path + "/" + std::to_string(index);
+}
+
+[[noreturn]] void Fail(const std::string& path, const char* expected, const json& found) {
+    throw TemplateError{path, std::string("expected ") + expected + ", found " + found.type_name()};
+}
+
+// A member of an object read strictly: absent (or null) gives the default, another type is an error.
+const json* Member(const json& node, const char* key) {
+    auto it = node.find(key);
+    return it == node.end() || it->is_null() ? nullptr : &*it;
+}
+std::string TextMember(const json& node, const char* key, std::string def, const std::string& path) {
+    const json* v = Member(node, key);
+    if (!v) return def;
+    if (!v->is_string()) Fail(Join(path, key), "a text", *v);
+    return v->get<std::string>();
+}
+bool FlagMember(const json& node, const char* key, bool def, const std::string& path) {
+    const json* v = Member(node, key);
+    if (!v) return def;
+    if (!v->is_boolean()) Fail(Join(path, key), "true or false", *v);
+    return v->get<bool>();
+}
+const json* ObjectMember(const json& node, const char* key, const std::string& path) {
+    const json* v = Member(node, key);
+    if (v && !v->is_object()) Fail(Join(path, key), "an object", *v);
+    return v;
+}
+const json* ArrayMember(const json& node, const char* key, const std::string& path) {
+    const json* v = Member(node, key);
+    if (v && !v->is_array()) Fail(Join(path, key), "a list", *v);
+    return v;
+}
+
+}  // namespace
+
 class TemplateIO::Builder {
 public:
-    explicit Builder(bool asset) : m_asset(asset) {}
+    Builder(bool asset, std::string_view source) : m_asset(asset), m_source(source) {}
 
-    SceneObject* Build(const json& node, SceneObject* parent, SceneObject* root);
+    SceneObject* Build(const json& node, SceneObject* parent, SceneObject* root, const std::string& path,
+                       int depth);
     void ApplyFields();
+    // Destroys what was built (nothing of it ran a hook yet).
+    void DiscardBuilt();
     std::vector<SceneObject*> sceneRoots;
 
 private:
@@ -82,31 +139,56 @@ private:
         const ComponentType* type;
         const json* fields;
         SceneObject* root;
+        std::string path;
     };
-    FieldValue Value(FieldKind kind, FieldKind elementKind, const TypeInfo* refType, const json& j,
-                     SceneObject* root, const std::vector<RecordMember>* members = nullptr);
-    Object* ResolveRef(const json& j, SceneObject* root, const TypeInfo* refType);
+    // The value of a field of `kind`; none (with a warning) when the JSON does not fit the kind.
+    std::optional<FieldValue> Value(FieldKind kind, FieldKind elementKind, const TypeInfo* refType,
+                                    const json& j, SceneObject* root, const std::string& path,
+                                    const std::vector<RecordMember>* members = nullptr);
+    Object* ResolveRef(const json& j, SceneObject* root, const TypeInfo* refType, const std::string& path);
+    void Warn(const std::string& path, const std::string& what) const {
+        Log::Warning("Template " + std::string(m_source) + ": " + path + ": " + what);
+    }
     bool m_asset;
+    std::string_view m_source;
     std::vector<Pending> m_pending;
+    std::vector<Ref<SceneObject>> m_built;
 };
 
-SceneObject* TemplateIO::Builder::Build(const json& node, SceneObject* parent, SceneObject* root) {
-    if (!node.is_object()) return nullptr;
-    std::string name = node.value("name", std::string("GameObject"));
-    const json* rect = node.contains("rect") && node["rect"].is_object() ? &node["rect"] : nullptr;
+SceneObject* TemplateIO::Builder::Build(const json& node, SceneObject* parent, SceneObject* root,
+                                        const std::string& path, int depth) {
+    if (!node.is_object()) Fail(path, "an object", node);
+    if (depth > Transform::kMaxDepth)
+        throw TemplateError{path,
+                            "objects nest deeper than " + std::to_string(Transform::kMaxDepth) + " levels"};
+    std::string name = TextMember(node, "name", "GameObject", path);
+    const json* rect = ObjectMember(node, "rect", path);
+    const bool active = FlagMember(node, "active", true, path);
+    int layer = 0;
+    if (const json* l = Member(node, "layer")) {
+        if (!l->is_number_integer() || l->get<int64_t>() < 0 || l->get<int64_t>() > 31)
+            Fail(Join(path, "layer"), "a layer number from 0 to 31", *l);
+        layer = l->get<int>();
+    }
+    std::string tag = TextMember(node, "tag", "Untagged", path);
+    const json* transform = ObjectMember(node, "transform", path);
+    const json* components = ArrayMember(node, "components", path);
+    const json* children = ArrayMember(node, "children", path);
+
     auto* go = new SceneObject(std::move(name), rect != nullptr, m_asset);
+    if (!parent) m_built.emplace_back(go);
     if (parent) {
         World::Unlink(go->transform());
         go->transform()->m_parent = parent->transform();
         parent->transform()->m_children.push_back(go->transform());
     }
     if (!root) root = go;
-    go->m_activeSelf = node.value("active", true);
-    go->m_layer = node.value("layer", 0);
-    go->m_tag = node.value("tag", std::string("Untagged"));
+    go->m_activeSelf = active;
+    go->m_layer = layer;
+    go->m_tag = std::move(tag);
 
-    if (auto it = node.find("transform"); it != node.end() && it->is_object()) {
-        const json& t = *it;
+    if (transform) {
+        const json& t = *transform;
         Vector3 pos = V3(t.value("position", json()), {});
         Quaternion rot;
         if (auto r = t.find("rotation"); r != t.end() && r->is_array()) {
@@ -127,12 +209,19 @@ SceneObject* TemplateIO::Builder::Build(const json& node, SceneObject* parent, S
             V2(r.value("anchoredPosition", json()), {}));
     }
 
-    if (auto it = node.find("components"); it != node.end() && it->is_array()) {
-        for (const json& cj : *it) {
-            std::string typeName = cj.is_object() ? cj.value("type", std::string()) : std::string();
+    if (components) {
+        const std::string list = Join(path, "components");
+        for (size_t i = 0; i < components->size(); ++i) {
+            const json& cj = (*components)[i];
+            const std::string at = Join(list, i);
+            if (!cj.is_object()) Fail(at, "an object", cj);
+            std::string typeName = TextMember(cj, "type", "", at);
+            const bool enabled = FlagMember(cj, "enabled", true, at);
+            const json* fields = ObjectMember(cj, "fields", at);
             const ComponentType* type = ComponentRegistry::Find(typeName);
             if (!type || !type->factory) {
-                Log::Error("Template: unknown component type '" + typeName + "' on '" + go->GetName() + "'");
+                Log::Error("Template " + std::string(m_source) + ": " + at + ": unknown component type '" +
+                           typeName + "' on '" + go->GetName() + "'");
                 continue;
             }
             if (type->type->IsA(Transform::StaticType())) continue;
@@ -141,33 +230,45 @@ SceneObject* TemplateIO::Builder::Build(const json& node, SceneObject* parent, S
             go->m_components.push_back(c);
             if (c->IsBehaviour()) {
                 auto* b = static_cast<Behaviour*>(c);
-                b->SetEnabledSilently(cj.value("enabled", true));
+                b->SetEnabledSilently(enabled);
                 if (!m_asset) World::RegisterBehaviour(b);
             }
-            if (auto f = cj.find("fields"); f != cj.end() && f->is_object())
-                m_pending.push_back({c, type, &*f, root});
+            if (fields) m_pending.push_back({c, type, fields, root, Join(at, "fields")});
         }
     }
-    if (auto it = node.find("children"); it != node.end() && it->is_array())
-        for (const json& child : *it) Build(child, go, root);
+    if (children) {
+        const std::string list = Join(path, "children");
+        for (size_t i = 0; i < children->size(); ++i)
+            Build((*children)[i], go, root, Join(list, i), depth + 1);
+    }
     return go;
 }
 
-Object* TemplateIO::Builder::ResolveRef(const json& j, SceneObject* root, const TypeInfo* refType) {
+void TemplateIO::Builder::DiscardBuilt() {
+    for (Ref<SceneObject>& r : m_built)
+        if (SceneObject* go = r.Get()) Object::DestroyImmediate(go);
+    m_built.clear();
+    m_pending.clear();
+    sceneRoots.clear();
+}
+
+Object* TemplateIO::Builder::ResolveRef(const json& j, SceneObject* root, const TypeInfo* refType,
+                                        const std::string& path) {
     if (j.contains("asset")) {
-        std::string path = j.value("asset", std::string());
-        std::string name = j.value("name", std::string());
+        std::string assetPath = TextMember(j, "asset", "", path);
+        std::string name = TextMember(j, "name", "", path);
         const TypeInfo& want = refType ? *refType : Object::StaticType();
-        Object* o = Resolver() ? Resolver()(path, name, want) : Resources::Load(path, want);
-        if (!o) Log::Warning("Template: asset '" + path + "' (" + name + ") not found");
+        Object* o = Resolver() ? Resolver()(assetPath, name, want) : Resources::Load(assetPath, want);
+        if (!o) Warn(path, "asset '" + assetPath + "' (" + name + ") not found");
         return Coerce(o, refType);
     }
-    std::string path = j.value("ref", std::string());
+    std::string ref = TextMember(j, "ref", "", path);
+    std::string component = TextMember(j, "component", "", path);
     Transform* t = nullptr;
-    if (path.empty() || path == ".") {
+    if (ref.empty() || ref == ".") {
         t = root->transform();
-    } else if (path[0] == '/') {
-        std::string rest = path.substr(1);
+    } else if (ref[0] == '/') {
+        std::string rest = ref.substr(1);
         std::string first = rest.substr(0, rest.find('/'));
         std::string tail = rest.size() > first.size() ? rest.substr(first.size() + 1) : std::string();
         for (SceneObject* r : sceneRoots)
@@ -176,104 +277,142 @@ Object* TemplateIO::Builder::ResolveRef(const json& j, SceneObject* root, const 
                 break;
             }
     } else {
-        t = root->transform()->Find(path);
+        t = root->transform()->Find(ref);
     }
     if (!t) {
-        Log::Warning("Template: reference '" + path + "' not found under '" + root->GetName() + "'");
+        Warn(path, "reference '" + ref + "' not found under '" + root->GetName() + "'");
         return nullptr;
     }
     Object* o = t->gameObject();
-    if (j.contains("component")) {
-        std::string typeName = j.value("component", std::string());
-        const ComponentType* ct = ComponentRegistry::Find(typeName);
+    if (!component.empty()) {
+        const ComponentType* ct = ComponentRegistry::Find(component);
         o = ct ? t->gameObject()->GetComponent(*ct->type) : nullptr;
-        if (!o) Log::Warning("Template: no component '" + typeName + "' at '" + path + "'");
+        if (!o) Warn(path, "no component '" + component + "' at '" + ref + "'");
     }
     return Coerce(o, refType);
 }
 
-FieldValue TemplateIO::Builder::Value(FieldKind kind, FieldKind elementKind, const TypeInfo* refType,
-                                      const json& j, SceneObject* root,
-                                      const std::vector<RecordMember>* members) {
+std::optional<FieldValue> TemplateIO::Builder::Value(FieldKind kind, FieldKind elementKind,
+                                                     const TypeInfo* refType, const json& j,
+                                                     SceneObject* root, const std::string& path,
+                                                     const std::vector<RecordMember>* members) {
+    auto mismatch = [&](const char* expected) -> std::optional<FieldValue> {
+        Warn(path, std::string("expected ") + expected + ", found " + j.type_name() +
+                       "; the field keeps its value");
+        return std::nullopt;
+    };
+    auto numbers = [&](size_t n) {
+        return j.is_array() && j.size() >= n &&
+               std::all_of(j.begin(), j.begin() + n, [](const json& e) { return e.is_number(); });
+    };
     switch (kind) {
         case FieldKind::Bool:
-            return j.is_boolean() ? j.get<bool>() : (j.is_number() && j.get<double>() != 0);
+            if (j.is_boolean()) return j.get<bool>();
+            if (j.is_number()) return j.get<double>() != 0;
+            return mismatch("true or false");
         case FieldKind::Int:
             if (j.is_number_integer()) return j.get<int64_t>();
-            if (j.is_number()) return static_cast<int64_t>(j.get<double>());
-            return int64_t{0};
+            if (j.is_number()) {
+                const double d = j.get<double>();
+                if (!(d > -9.2e18 && d < 9.2e18)) return mismatch("a whole number in range");
+                return static_cast<int64_t>(d);
+            }
+            return mismatch("a number");
         case FieldKind::Float:
-            return j.is_number() ? j.get<double>() : 0.0;
+            if (j.is_number()) return j.get<double>();
+            return mismatch("a number");
         case FieldKind::String:
-            return j.is_string() ? j.get<std::string>() : std::string();
+            if (j.is_string()) return j.get<std::string>();
+            return mismatch("a text");
         case FieldKind::Vector2:
+            if (!numbers(2)) return mismatch("a list of 2 numbers");
             return V2(j, {});
         case FieldKind::Vector3:
+            if (!numbers(3)) return mismatch("a list of 3 numbers");
             return V3(j, {});
         case FieldKind::Vector4:
+            if (!j.is_array() || !numbers(j.size())) return mismatch("a list of numbers");
             return V4(j);
         case FieldKind::Color:
+            if (!j.is_string() && !numbers(3))
+                return mismatch("a colour (\"#rrggbb\" or a list of 3 or 4 numbers)");
             return ParseColor(j);
         case FieldKind::ObjectRef:
-            if (!j.is_object()) return Ref<Object>();
-            return Ref<Object>(ResolveRef(j, root, refType));
+            if (j.is_null()) return Ref<Object>();
+            if (!j.is_object()) return mismatch("a reference object");
+            return Ref<Object>(ResolveRef(j, root, refType, path));
         case FieldKind::List: {
+            if (!j.is_array()) return mismatch("a list");
             FieldList l;
-            if (j.is_array())
-                for (const json& e : j)
-                    l.push_back(Value(elementKind, FieldKind::Bool, refType, e, root, members));
+            for (size_t i = 0; i < j.size(); ++i) {
+                std::optional<FieldValue> e =
+                    Value(elementKind, FieldKind::Bool, refType, j[i], root, Join(path, i), members);
+                l.push_back(e ? std::move(*e) : FieldValue());
+            }
             return l;
         }
         case FieldKind::Record: {
             // By member name, or positionally from an array; a member left out keeps its default.
+            if (!j.is_object() && !j.is_array()) return mismatch("an object or a list");
             FieldList l;
             if (!members) return l;
             for (size_t i = 0; i < members->size(); ++i) {
                 const RecordMember& m = (*members)[i];
                 const json* mj = nullptr;
-                if (j.is_object() && j.contains(m.name)) mj = &j[m.name];
-                if (j.is_array() && i < j.size()) mj = &j[i];
-                l.push_back(mj ? Value(m.kind, FieldKind::Bool, m.refType, *mj, root) : FieldValue());
+                std::string at;
+                if (j.is_object() && j.contains(m.name)) mj = &j[m.name], at = Join(path, m.name);
+                if (j.is_array() && i < j.size()) mj = &j[i], at = Join(path, i);
+                std::optional<FieldValue> v =
+                    mj ? Value(m.kind, FieldKind::Bool, m.refType, *mj, root, at) : std::nullopt;
+                l.push_back(v ? std::move(*v) : FieldValue());
             }
             return l;
         }
         case FieldKind::Listeners: {
+            if (!j.is_array()) return mismatch("a list of listeners");
             FieldList l;
-            if (!j.is_array()) return l;
-            for (const json& e : j) {
-                if (!e.is_object()) continue;
+            for (size_t i = 0; i < j.size(); ++i) {
+                const json& e = j[i];
+                const std::string at = Join(path, i);
+                if (!e.is_object()) Fail(at, "an object", e);
                 FieldList call;
-                const json target = e.value("target", json());
-                call.push_back(Ref<Object>(target.is_object() ? ResolveRef(target, root, nullptr) : nullptr));
-                call.push_back(e.value("method", std::string()));
-                const json arg = e.value("arg", json());
-                if (arg.is_boolean())
-                    call.push_back(arg.get<bool>());
-                else if (arg.is_number())
-                    call.push_back(arg.get<double>());
-                else if (arg.is_string())
-                    call.push_back(arg.get<std::string>());
-                else if (arg.is_object())
-                    call.push_back(Ref<Object>(ResolveRef(arg, root, nullptr)));
-                else
+                const json* target = ObjectMember(e, "target", at);
+                call.push_back(
+                    Ref<Object>(target ? ResolveRef(*target, root, nullptr, Join(at, "target")) : nullptr));
+                call.push_back(TextMember(e, "method", "", at));
+                const json* arg = Member(e, "arg");
+                if (!arg)
                     call.push_back(FieldValue());
+                else if (arg->is_boolean())
+                    call.push_back(arg->get<bool>());
+                else if (arg->is_number())
+                    call.push_back(arg->get<double>());
+                else if (arg->is_string())
+                    call.push_back(arg->get<std::string>());
+                else if (arg->is_object())
+                    call.push_back(Ref<Object>(ResolveRef(*arg, root, nullptr, Join(at, "arg"))));
+                else
+                    Fail(Join(at, "arg"), "a value or a reference", *arg);
                 l.push_back(std::move(call));
             }
             return l;
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 void TemplateIO::Builder::ApplyFields() {
     for (const Pending& p : m_pending) {
         for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+            const std::string at = Join(p.path, it.key());
             const FieldInfo* f = p.type->FindField(it.key());
             if (!f) {
-                Log::Warning("Template: unknown field '" + it.key() + "' of '" + p.type->type->name + "'");
+                Warn(at, "unknown field '" + it.key() + "' of '" + p.type->type->name + "'");
                 continue;
             }
-            f->set(*p.component, Value(f->kind, f->elementKind, f->refType, it.value(), p.root, f->members));
+            if (std::optional<FieldValue> v =
+                    Value(f->kind, f->elementKind, f->refType, it.value(), p.root, at, f->members))
+                f->set(*p.component, *v);
         }
     }
     m_pending.clear();
@@ -287,11 +426,22 @@ bool ParseDoc(std::string_view text, json& doc, std::string* error) {
         if (error) *error = "not a JSON object";
         return false;
     }
-    if (doc.value("format", std::string()) != TemplateIO::kFormat) {
-        if (error) *error = "unsupported format '" + doc.value("format", std::string()) + "'";
+    return true;
+}
+
+bool CheckFormat(const json& doc, std::string* error) {
+    const json* format = doc.is_object() ? Member(doc, "format") : nullptr;
+    if (!format || !format->is_string() || format->get<std::string>() != TemplateIO::kFormat) {
+        if (error)
+            *error = "/format: unsupported format " + (format ? format->dump() : std::string("(none)")) +
+                     ", expected \"" + TemplateIO::kFormat + "\"";
         return false;
     }
     return true;
+}
+
+std::string Where(std::string_view source, const TemplateError& e) {
+    return (source.empty() ? std::string() : std::string(source) + ": ") + e.path + ": " + e.what;
 }
 
 }  // namespace
@@ -300,40 +450,58 @@ void TemplateIO::SetAssetResolver(AssetResolver resolver) {
     Resolver() = std::move(resolver);
 }
 
-SceneObject* TemplateIO::LoadTemplate(std::string_view text, std::string* error) {
+SceneObject* TemplateIO::LoadTemplate(std::string_view text, std::string* error, std::string_view source) {
     json doc;
-    if (!ParseDoc(text, doc, error)) return nullptr;
-    return LoadTemplateDoc(doc, error);
-}
-
-SceneObject* TemplateIO::LoadTemplateDoc(const json& doc, std::string* error) {
-    if (!doc.is_object() || doc.value("format", std::string()) != kFormat) {
-        if (error) *error = "unsupported format";
+    if (!ParseDoc(text, doc, error)) {
+        if (error && !source.empty()) *error = std::string(source) + ": " + *error;
         return nullptr;
     }
+    return LoadTemplateDoc(doc, error, source);
+}
+
+SceneObject* TemplateIO::LoadTemplateDoc(const json& doc, std::string* error, std::string_view source) {
+    auto fail = [&](std::string why) -> SceneObject* {
+        if (error) *error = (source.empty() ? std::string() : std::string(source) + ": ") + why;
+        return nullptr;
+    };
+    std::string why;
+    if (!CheckFormat(doc, &why)) return fail(why);
     auto it = doc.find("root");
-    if (it == doc.end() || !it->is_object()) {
-        if (error) *error = "template without a root";
+    if (it == doc.end() || !it->is_object()) return fail("/root: a template has one root object");
+    Builder b(true, source);
+    try {
+        SceneObject* root = b.Build(*it, nullptr, nullptr, "/root", 1);
+        b.ApplyFields();
+        return root;
+    } catch (const TemplateError& e) {
+        b.DiscardBuilt();
+        if (error) *error = Where(source, e);
         return nullptr;
     }
-    Builder b(true);
-    SceneObject* root = b.Build(*it, nullptr, nullptr);
-    b.ApplyFields();
-    return root;
 }
 
-bool TemplateIO::LoadScene(std::string_view text, std::vector<SceneObject*>* rootsOut, std::string* error) {
+bool TemplateIO::LoadScene(std::string_view text, std::vector<SceneObject*>* rootsOut, std::string* error,
+                           std::string_view source) {
     json doc;
-    if (!ParseDoc(text, doc, error)) return false;
+    auto fail = [&](std::string why) {
+        if (error) *error = (source.empty() ? std::string() : std::string(source) + ": ") + why;
+        return false;
+    };
+    std::string why;
+    if (!ParseDoc(text, doc, &why) || !CheckFormat(doc, &why)) return fail(why);
     auto it = doc.find("roots");
-    if (it == doc.end() || !it->is_array()) {
-        if (error) *error = "scene without roots";
+    if (it == doc.end() || !it->is_array()) return fail("/roots: a scene has a list of root objects");
+    Builder b(false, source);
+    try {
+        for (size_t i = 0; i < it->size(); ++i)
+            if (SceneObject* go = b.Build((*it)[i], nullptr, nullptr, Join("/roots", i), 1))
+                b.sceneRoots.push_back(go);
+        b.ApplyFields();
+    } catch (const TemplateError& e) {
+        b.DiscardBuilt();
+        if (error) *error = Where(source, e);
         return false;
     }
-    Builder b(false);
-    for (const json& r : *it)
-        if (SceneObject* go = b.Build(r, nullptr, nullptr)) b.sceneRoots.push_back(go);
-    b.ApplyFields();
     std::vector<Ref<SceneObject>> roots(b.sceneRoots.begin(), b.sceneRoots.end());
     for (auto& r : roots) World::ComputeActiveFlags(r.Get());
     for (auto& r : roots)
@@ -455,8 +623,10 @@ void TemplateIO::RegisterResourceLoader() {
     Resources::RegisterLoader(SceneObject::StaticType(), {".json"},
                               [](const std::string& bytes, const std::string&) -> Object* {
                                   std::string error;
-                                  SceneObject* root = LoadTemplate(std::string_view(bytes), &error);
-                                  if (!root) Log::Error("Template: " + error);
+                                  const std::string* loading = Resources::LoadingPath();
+                                  const std::string source = loading ? *loading : std::string();
+                                  SceneObject* root = LoadTemplate(std::string_view(bytes), &error, source);
+                                  if (!root) Log::Error("Template " + error);
                                   return root;
                               });
 }

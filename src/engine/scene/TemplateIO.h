@@ -25,12 +25,19 @@ public:
         std::function<Object*(const std::string& path, const std::string& name, const TypeInfo& type)>;
     static void SetAssetResolver(AssetResolver resolver);
 
-    // Null (with `error` set) for bad JSON, another format or a template without a root.
-    static SceneObject* LoadTemplate(std::string_view json, std::string* error = nullptr);
-    static SceneObject* LoadTemplateDoc(const nlohmann::json& doc, std::string* error = nullptr);
-    // Builds the scene's roots; false (with `error`) when the file cannot be used.
+    // Null (with `error` set) for bad JSON, another format, a template without a root, or a value of
+    // the wrong type where the structure needs one (a name that is no text, a component list that is
+    // no list, objects nested deeper than a hierarchy may be...): the error names `source` (the file)
+    // and the JSON pointer of the value. A field value that does not fit its field's kind is a warning
+    // with the same names, and the field keeps its value.
+    static SceneObject* LoadTemplate(std::string_view json, std::string* error = nullptr,
+                                     std::string_view source = {});
+    static SceneObject* LoadTemplateDoc(const nlohmann::json& doc, std::string* error = nullptr,
+                                        std::string_view source = {});
+    // Builds the scene's roots; false (with `error`, as above) when the file cannot be used, and then
+    // nothing of it is left in the scene.
     static bool LoadScene(std::string_view json, std::vector<SceneObject*>* roots = nullptr,
-                          std::string* error = nullptr);
+                          std::string* error = nullptr, std::string_view source = {});
 
     // A dump of a tree in the same format (references inside the tree as paths).
     static nlohmann::json Save(const SceneObject* root);

@@ -112,10 +112,34 @@ Vector3 Transform::lossyScale() const {
     return s;
 }
 
+int Transform::Depth() const {
+    int depth = 0;
+    for (const Transform* t = this; t; t = t->m_parent) ++depth;
+    return depth;
+}
+
+int Transform::Height() const {
+    // Level by level, without recursion.
+    int height = 0;
+    std::vector<const Transform*> level{this}, next;
+    while (!level.empty()) {
+        ++height;
+        next.clear();
+        for (const Transform* t : level) next.insert(next.end(), t->m_children.begin(), t->m_children.end());
+        level.swap(next);
+    }
+    return height;
+}
+
 void Transform::SetParent(Transform* p, bool worldPositionStays) {
     if (p == m_parent) return;
     if (p && p->IsChildOf(this)) {
         Log::Error("Cannot make '" + GetName() + "' a child of itself or of its own child");
+        return;
+    }
+    if (p && p->Depth() + Height() > kMaxDepth) {
+        Log::Error("Cannot make '" + GetName() + "' a child of '" + p->GetName() +
+                   "': the hierarchy would be deeper than " + std::to_string(kMaxDepth) + " levels");
         return;
     }
     SceneObject* go = gameObject();

@@ -16,8 +16,16 @@ class Transform : public Component {
 public:
     Transform* parent() const { return m_parent; }
     // Re-parents; `worldPositionStays` keeps the world position, rotation and scale. A null parent puts
-    // the object at the scene root. Refused (error line) when `p` is this transform or below it.
+    // the object at the scene root. Refused (error line) when `p` is this transform or below it, or
+    // when the hierarchy would grow deeper than kMaxDepth.
     void SetParent(Transform* p, bool worldPositionStays = true);
+    // Hierarchies are at most this many levels deep (a root object is level 1), so that every walk of
+    // one, recursive or not, stays within the stack.
+    static constexpr int kMaxDepth = 1000;
+    // This transform's level (1 for a root) and the number of levels of its subtree (1 without
+    // children).
+    int Depth() const;
+    int Height() const;
     Transform* root();
     bool IsChildOf(const Transform* p) const;
 

@@ -30,6 +30,7 @@ bool Tween::TargetLost() const {
 }
 
 float Tween::TotalDuration() const {
+    if (!(m_duration > kMinLoopDuration)) return m_delay;
     if (m_loops < 0) return std::numeric_limits<float>::infinity();
     return m_delay + m_duration * static_cast<float>(m_loops);
 }
@@ -55,20 +56,23 @@ void Tween::Goto(float position) {
         if (m_onStart) World::CallHook(m_onStart);
         if (!self) return;
     }
+    // A loop of no length ends as it begins: the tween completes at once, whatever its loop count,
+    // with one step completed (so a huge or endless loop count never spins through its loops).
+    const bool zeroLength = !(m_duration > kMinLoopDuration);
+    const int loops = zeroLength ? 1 : m_loops;
     int loop = 0;
     float within = local;
-    if (m_duration > 0) {
-        loop = static_cast<int>(std::floor(local / m_duration));
-        within = local - static_cast<float>(loop) * m_duration;
-    } else {
-        loop = m_loops < 0 ? 0 : m_loops;
-        within = 0;
+    if (!zeroLength) {
+        const double passed = std::floor(static_cast<double>(local) / m_duration);
+        loop = passed >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                         : static_cast<int>(passed);
+        within = local - static_cast<float>(passed * m_duration);
     }
     // Frame times summed in single precision fall a hair short of the end; that still counts as it.
-    float total = m_duration * static_cast<float>(m_loops);
-    bool finished = m_loops >= 0 && (loop >= m_loops || local >= total - 1e-5f * std::max(1.0f, total));
+    float total = zeroLength ? 0 : m_duration * static_cast<float>(loops);
+    bool finished = loops >= 0 && (loop >= loops || local >= total - 1e-5f * std::max(1.0f, total));
     if (finished) {
-        loop = m_loops - 1;
+        loop = loops - 1;
         within = m_duration;
     }
     bool backwards = m_loopType == LoopType::Yoyo && (loop % 2) == 1;
@@ -78,7 +82,7 @@ void Tween::Goto(float position) {
     Apply(atEnd ? 1.0f : EaseCurve::Evaluate(m_ease, frac), atEnd);
     if (m_onUpdate) World::CallHook(m_onUpdate);
     if (!self) return;
-    int done = finished ? m_loops : loop;
+    int done = finished ? loops : loop;
     while (m_completedLoops < done) {
         ++m_completedLoops;
         if (m_onStepComplete) World::CallHook(m_onStepComplete);
@@ -96,7 +100,7 @@ void Tween::Finish() {
 
 void Tween::Complete() {
     if (!IsAlive() || m_complete) return;
-    if (m_loops < 0) {
+    if (m_loops < 0 && m_duration > kMinLoopDuration) {
         Kill(false);
         return;
     }

@@ -30,8 +30,9 @@ public:
         m_delay = seconds > 0 ? seconds : 0;
         return this;
     }
-    // -1 loops forever.
+    // -1 loops forever. Loops shorter than kMinLoopDuration count as one loop of no length.
     Tween* SetLoops(int loops, LoopType type = LoopType::Restart);
+    static constexpr float kMinLoopDuration = 1e-6f;
     // Steps with unscaled time (ignores the time scale).
     Tween* SetUpdate(bool ignoreTimeScale) {
         m_ignoreTimeScale = ignoreTimeScale;

@@ -40,15 +40,24 @@ void Text::PopulateTextMesh(VertexHelper& vh, std::string_view text) {
     detail::TextSettings s;
     int size = m_fontSize;
     if (m_bestFit) {
-        // The largest size from the maximum down whose lines all fit the rectangle.
-        size = std::max(1, resizeTextMinSize);
-        for (int k = std::max(resizeTextMaxSize, size); k >= size; --k) {
+        // The largest size between the minimum and the maximum whose lines all fit the rectangle (the
+        // minimum when none does). Text grows with its size, so a binary search finds it in a few
+        // layouts whatever the range.
+        auto fits = [&](int k) {
             Settings(s, k);
             float h = detail::TextLayout::PreferredHeight(text, s, r.width);
             float w = s.wrap ? 0 : detail::TextLayout::PreferredWidth(text, s);
-            if (h <= r.height + 1e-3f && w <= r.width + 1e-3f) {
-                size = k;
-                break;
+            return h <= r.height + 1e-3f && w <= r.width + 1e-3f;
+        };
+        int lo = std::max(1, resizeTextMinSize), hi = std::max(resizeTextMaxSize, lo);
+        size = lo;
+        while (lo <= hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (fits(mid)) {
+                size = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
             }
         }
     }

@@ -7,6 +7,16 @@
 
 namespace gh {
 
+namespace detail {
+// How deeply events are running inside one another (a listener that fires an event, whose listener
+// fires one...), across every event: past the bound a listener that presses its own button stops.
+struct UIEventDepth {
+    static constexpr int kMax = 64;
+    static inline int current = 0;
+    static void Refuse();  // logs that an invocation was dropped
+};
+}  // namespace detail
+
 // An event of the UI toolkit (a button's click, a toggle's change): persistent listeners from
 // templates, then runtime listeners, called in the order they were added. Listeners added or removed
 // while the event runs take effect from its next invocation. Only the persistent part is serialised
@@ -44,8 +54,15 @@ public:
     const std::vector<PersistentCall>& persistentCalls() const { return m_persistent; }
     void AddPersistentCall(PersistentCall c) { m_persistent.push_back(std::move(c)); }
 
-    // An exception from a listener ends the invocation and reaches the caller.
+    // An exception from a listener ends the invocation and reaches the caller. Invoked from inside
+    // more than UIEventDepth::kMax other invocations, it calls nothing (and says so in the log).
     void Invoke(Args... args) {
+        if (detail::UIEventDepth::current >= detail::UIEventDepth::kMax)
+            return detail::UIEventDepth::Refuse();
+        struct Depth {
+            Depth() { ++detail::UIEventDepth::current; }
+            ~Depth() { --detail::UIEventDepth::current; }
+        } depth;
         if (!m_persistent.empty()) {
             std::vector<PersistentCall> calls = m_persistent;
             if constexpr (sizeof...(Args) == 1) {

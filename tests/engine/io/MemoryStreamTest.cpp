@@ -23,6 +23,9 @@ TEST(MemoryStream, PositionLengthAndSeek) {
     EXPECT_EQ(s.ReadByte(), -1);
     EXPECT_THROW(s.Seek(-1, SeekOrigin::Begin), IoError);
     EXPECT_EQ(s.Position(), 10);
+    for (int origin : {-1, 3, 7})
+        EXPECT_THROW(s.Seek(0, static_cast<SeekOrigin>(origin)), ArgumentError) << origin;
+    EXPECT_EQ(s.Position(), 10);
     EXPECT_THROW(s.SetPosition(-1), ArgumentError);
     EXPECT_THROW(s.SetPosition(MemoryStream::kMaxLength + 1), ArgumentError);
 }

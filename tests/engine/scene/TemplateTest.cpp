@@ -7,6 +7,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TemplateIO.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "support/EngineFixture.h"
 #include "support/HookRecorder.h"
@@ -176,21 +177,101 @@ TEST_F(TemplateTest, ComponentInstantiateReturnsTheMatchingCopy) {
     EXPECT_EQ(c->gameObject()->GetName(), "src(Clone)");
 }
 
-TEST_F(TemplateTest, BadDocumentsAreRefusedWithAReason) {
+TEST_F(TemplateTest, BadDocumentsAreRefusedWithTheFileAndTheJsonPath) {
     struct Case {
         const char* json;
         const char* error;
     } cases[] = {
-        {"not json", "not a JSON object"},
-        {"[1,2]", "not a JSON object"},
-        {R"({"format": "gamehost.template/2", "root": {}})", "unsupported format 'gamehost.template/2'"},
-        {R"({"format": "gamehost.template/1"})", "template without a root"},
+        {"not json", "ui/x.json: not a JSON object"},
+        {"[1,2]", "ui/x.json: not a JSON object"},
+        {R"({"format": "gamehost.template/2", "root": {}})",
+         R"(ui/x.json: /format: unsupported format "gamehost.template/2", expected "gamehost.template/1")"},
+        {R"({"format": 5, "root": {}})",
+         R"(ui/x.json: /format: unsupported format 5, expected "gamehost.template/1")"},
+        {R"({"format": "gamehost.template/1"})", "ui/x.json: /root: a template has one root object"},
+        {R"({"format": "gamehost.template/1", "root": {"name": 5}})",
+         "ui/x.json: /root/name: expected a text, found number"},
+        {R"({"format": "gamehost.template/1", "root": {"active": "yes"}})",
+         "ui/x.json: /root/active: expected true or false, found string"},
+        {R"({"format": "gamehost.template/1", "root": {"layer": "x"}})",
+         "ui/x.json: /root/layer: expected a layer number from 0 to 31, found string"},
+        {R"({"format": "gamehost.template/1", "root": {"layer": 99}})",
+         "ui/x.json: /root/layer: expected a layer number from 0 to 31, found number"},
+        {R"({"format": "gamehost.template/1", "root": {"children": [{"components": [{"type": 5}]}]}})",
+         "ui/x.json: /root/children/0/components/0/type: expected a text, found number"},
+        {R"({"format": "gamehost.template/1", "root": {"children": {}}})",
+         "ui/x.json: /root/children: expected a list, found object"},
+        {R"({"format": "gamehost.template/1", "root": {"components": [{"type": "Panel", "fields": {"target": {"asset": 5}}}]}})",
+         "ui/x.json: /root/components/0/fields/target/asset: expected a text, found number"},
+        {R"({"format": "gamehost.template/1", "root": {"components": [{"type": "Panel", "fields": {"target": {"ref": 5}}}]}})",
+         "ui/x.json: /root/components/0/fields/target/ref: expected a text, found number"},
+        {R"({"format": "gamehost.template/1", "root": {"components": [{"type": "Panel", "fields": {"recorder": {"ref": "", "component": 1}}}]}})",
+         "ui/x.json: /root/components/0/fields/recorder/component: expected a text, found number"},
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_EQ(TemplateIO::LoadTemplate(c.json, &error), nullptr) << c.json;
+        EXPECT_EQ(TemplateIO::LoadTemplate(c.json, &error, "ui/x.json"), nullptr) << c.json;
         EXPECT_EQ(error, c.error) << c.json;
     }
+    // Nothing of a refused template stays behind in asset space.
+    EXPECT_TRUE(World::RootTransforms(true).empty());
+}
+
+TEST_F(TemplateTest, FieldValuesOfTheWrongKindAreWarnedAboutAndKeepTheirValue) {
+    const char* doc = R"({"format": "gamehost.template/1", "root": {"name": "r",
+        "components": [{"type": "Panel", "fields": {"count": "big", "flag": "yes", "title": 7, "ratio": 0.5,
+            "size": [1], "numbers": 3}}]}})";
+    SceneObject* t = TemplateIO::LoadTemplate(doc, nullptr, "ui/panel.json");
+    ASSERT_NE(t, nullptr);
+    auto* p = t->GetComponent<Panel>();
+    EXPECT_EQ(p->count, 0);
+    EXPECT_FALSE(p->flag);
+    EXPECT_EQ(p->title, "");
+    EXPECT_FLOAT_EQ(p->ratio, 0.5f);
+    for (const char* line : {
+             "Template ui/panel.json: /root/components/0/fields/count: expected a number, found string",
+             "Template ui/panel.json: /root/components/0/fields/flag: expected true or false, found string",
+             "Template ui/panel.json: /root/components/0/fields/title: expected a text, found number",
+             "Template ui/panel.json: /root/components/0/fields/size: expected a list of 2 numbers, found "
+             "array",
+             "Template ui/panel.json: /root/components/0/fields/numbers: expected a list, found number",
+         })
+        EXPECT_TRUE(log.ContainsSubstring(line)) << line;
+}
+
+TEST_F(TemplateTest, NestingDeeperThanAHierarchyMayBeIsRefused) {
+    auto nested = [](int depth) {
+        std::string doc = R"({"format": "gamehost.template/1", "root": )";
+        for (int i = 0; i < depth - 1; ++i) doc += R"({"name": "n", "children": [)";
+        doc += R"({"name": "leaf"})";
+        for (int i = 0; i < depth - 1; ++i) doc += "]}";
+        return doc + "}";
+    };
+    SceneObject* deepest = TemplateIO::LoadTemplate(nested(Transform::kMaxDepth));
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(deepest->transform()->Height(), Transform::kMaxDepth);
+    std::string error;
+    EXPECT_EQ(TemplateIO::LoadTemplate(nested(20000), &error), nullptr);
+    EXPECT_NE(error.find("objects nest deeper than 1000 levels"), std::string::npos) << error;
+}
+
+TEST_F(TemplateTest, ABuiltInTemplateThatRefersToItselfIsRefused) {
+    TempDir dir;
+    dir.Write("ui/loop.json", R"({"format": "gamehost.template/1", "root": {"name": "loop",
+        "components": [{"type": "Panel", "fields": {"target": {"asset": "ui/loop"}}}]}})");
+    dir.Write("ui/a.json", R"({"format": "gamehost.template/1", "root": {"name": "a",
+        "components": [{"type": "Panel", "fields": {"target": {"asset": "ui/b"}}}]}})");
+    dir.Write("ui/b.json", R"({"format": "gamehost.template/1", "root": {"name": "b",
+        "components": [{"type": "Panel", "fields": {"target": {"asset": "ui/a"}}}]}})");
+    Resources::SetRoot(dir.str());
+    auto* loop = Resources::Load<SceneObject>("ui/loop");
+    ASSERT_NE(loop, nullptr);
+    EXPECT_FALSE(loop->GetComponent<Panel>()->target);
+    EXPECT_TRUE(
+        log.ContainsSubstring("Resources: 'ui/loop.json' refers to itself through its asset references"));
+    auto* a = Resources::Load<SceneObject>("ui/a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(log.ContainsSubstring("Resources: 'ui/a.json' refers to itself"));
 }
 
 TEST_F(TemplateTest, UnknownTypesFieldsAndReferencesAreReportedAndSkipped) {

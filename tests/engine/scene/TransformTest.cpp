@@ -81,3 +81,49 @@ TEST_F(TransformTest, ReparentingUnderAnInactiveParentDisablesTheObject) {
 
 }  // namespace
 }  // namespace gh::test
+
+namespace gh::test {
+namespace {
+
+TEST_F(TransformTest, HierarchiesStayWithinTheirMaximumDepth) {
+    // A chain as deep as a hierarchy may be: every walk over it works.
+    SceneObject* root = SceneObject::Create("level1");
+    SceneObject* last = root;
+    for (int i = 2; i <= Transform::kMaxDepth; ++i) {
+        SceneObject* go = SceneObject::Create("level" + std::to_string(i));
+        go->transform()->SetParent(last->transform(), false);
+        last = go;
+    }
+    EXPECT_EQ(last->transform()->Depth(), Transform::kMaxDepth);
+    EXPECT_EQ(root->transform()->Height(), Transform::kMaxDepth);
+    EXPECT_FALSE(log.ContainsSubstring("deeper than"));
+
+    // One more level is refused, the object stays where it was.
+    SceneObject* extra = SceneObject::Create("extra");
+    extra->transform()->SetParent(last->transform(), false);
+    EXPECT_EQ(extra->transform()->parent(), nullptr);
+    EXPECT_TRUE(log.ContainsSubstring(
+        "Cannot make 'extra' a child of 'level1000': the hierarchy would be deeper than 1000 levels"));
+
+    root->SetActive(false);
+    EXPECT_FALSE(last->activeInHierarchy());
+    root->SetActive(true);
+    EXPECT_TRUE(last->activeInHierarchy());
+    EXPECT_EQ(root->GetComponentsInChildren<Transform>().size(), static_cast<size_t>(Transform::kMaxDepth));
+
+    SceneObject* copy = SceneObject::Instantiate(root);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->transform()->Height(), Transform::kMaxDepth);
+    EXPECT_EQ(SceneObject::Instantiate(root, last->transform()), nullptr);
+    EXPECT_TRUE(log.ContainsSubstring("would make the hierarchy deeper than 1000 levels"));
+
+    // A deep subtree cannot be hung below a deep parent either.
+    SceneObject* top = SceneObject::Create("top");
+    copy->transform()->SetParent(top->transform(), false);
+    EXPECT_EQ(copy->transform()->parent(), nullptr);
+    Object::DestroyImmediate(root);
+    Object::DestroyImmediate(copy);
+}
+
+}  // namespace
+}  // namespace gh::test

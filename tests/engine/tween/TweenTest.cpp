@@ -88,6 +88,33 @@ TEST_F(TweenTest, DelayLoopsAndTimeScale) {
     EXPECT_NEAR(unscaled, 0.5f, 1e-4);
 }
 
+TEST_F(TweenTest, ZeroLengthLoopsCompleteAtOnceWhateverTheirCount) {
+    struct Case {
+        const char* name;
+        float duration;
+        int loops;
+    };
+    const Case cases[] = {{"no loops", 0, 1},
+                          {"a huge loop count", 0, 2147483647},
+                          {"endless", 0, -1},
+                          {"a denormal length", 1e-30f, 2000000000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float value = -1;
+        int steps = 0, completions = 0;
+        Tweens::Number(0, 5, c.duration, [&](float v) { value = v; })
+            ->SetLoops(c.loops, Tween::LoopType::Yoyo)
+            ->OnStepComplete([&] { ++steps; })
+            ->OnComplete([&] { ++completions; });
+        Frames(1, 0.1);
+        EXPECT_EQ(value, 5);
+        EXPECT_EQ(steps, 1);
+        EXPECT_EQ(completions, 1);
+        Frames(2, 0.1);
+        EXPECT_EQ(completions, 1);
+    }
+}
+
 TEST_F(TweenTest, KillCompleteAndKillByTarget) {
     SceneObject* go = SceneObject::Create("A");
     int done = 0;

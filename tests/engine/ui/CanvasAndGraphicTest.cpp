@@ -184,6 +184,26 @@ TEST_F(CanvasAndGraphicTest, TextMetricsAreDeterministic) {
     EXPECT_EQ(text->mesh().vertexCount(), 9 * 4);
 }
 
+TEST_F(CanvasAndGraphicTest, BestFitTakesTheLargestSizeThatFitsInAnyRange) {
+    test::UIScene ui;
+    auto* text = ui.Rect("Label", {100, 200})->AddComponent<Text>();
+    text->SetHorizontalOverflow(Text::HorizontalWrapMode::Overflow);
+    text->SetText("abcd");  // 2 x size wide, 1.2 x size tall: fits up to size 50
+    text->SetResizeTextForBestFit(true);
+    struct Case {
+        int min, max, rendered;
+    };
+    const Case cases[] = {{10, 40, 40}, {10, 50, 50}, {10, 2147483647, 50}, {1, 51, 50}, {60, 80, 60}, {0, 0, 1}};
+    for (const Case& c : cases) {
+        text->resizeTextMinSize = c.min;
+        text->resizeTextMaxSize = c.max;
+        text->SetText("");
+        text->SetText("abcd");
+        text->mesh();
+        EXPECT_EQ(text->renderedFontSize(), c.rendered) << c.min << ".." << c.max;
+    }
+}
+
 }  // namespace
 }  // namespace gh
 

@@ -50,6 +50,27 @@ TEST_F(SelectableTest, PersistentListenersFromATemplateCallMethodsByName) {
     EXPECT_FALSE(toggle->gameObject()->activeSelf());
 }
 
+TEST_F(SelectableTest, AListenerThatPressesItsOwnButtonStopsAtTheEventDepthBound) {
+    test::UIScene ui;
+    const char* json =
+        R"({"format": "gamehost.template/1", "root": {"name": "Loop", "rect": {"sizeDelta": [100, 50]},
+      "components": [{"type": "Image"}, {"type": "Button", "fields": {"onClick": [
+          {"target": {"ref": "", "component": "Button"}, "method": "Press"}]}}]}})";
+    std::string error;
+    SceneObject* tpl = TemplateIO::LoadTemplate(json, &error);
+    ASSERT_TRUE(tpl) << error;
+    auto* button = SceneObject::Instantiate(tpl, ui.root())->GetComponent<Button>();
+    int clicks = 0;
+    button->onClick().AddListener([&] { ++clicks; });
+    Tap(ui.ScreenOf({0, 0}));
+    EXPECT_EQ(clicks, detail::UIEventDepth::kMax);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.ContainsSubstring("events ran inside one another more than 64 levels deep"));
+    // The next press works as before.
+    Tap(ui.ScreenOf({0, 0}));
+    EXPECT_EQ(clicks, 2 * detail::UIEventDepth::kMax);
+}
+
 TEST_F(SelectableTest, ToggleGroupKeepsOneOn) {
     test::UIScene ui;
     SceneObject* groupGo = ui.Rect("Group", {300, 100});

@@ -73,7 +73,6 @@ local function writeStringForms()
         {"abcdef", 2, "61 00 62 00"},
         {nil, 2, "00 00 00 00"},
         {"ab", 0, ""},
-        {"ab", -3, ""},
         {"中", 1, "2D 4E"},
     }
     for i, c in ipairs(cases) do
@@ -81,6 +80,10 @@ local function writeStringForms()
         b:WriteString(c[1], c[2])
         check("WriteString case " .. i, hex(b:ToBytes()), c[3])
     end
+    -- A negative length is an error, and nothing is written.
+    local b = ByteBuffer.New()
+    fails("WriteString negative length", "negative length -3", b.WriteString, b, "ab", -3)
+    check("WriteString negative length writes nothing", hex(b:ToBytes()), "")
 end
 
 local function roundTrip()

@@ -193,7 +193,8 @@ TEST_F(CanvasAndGraphicTest, BestFitTakesTheLargestSizeThatFitsInAnyRange) {
     struct Case {
         int min, max, rendered;
     };
-    const Case cases[] = {{10, 40, 40}, {10, 50, 50}, {10, 2147483647, 50}, {1, 51, 50}, {60, 80, 60}, {0, 0, 1}};
+    const Case cases[] = {{10, 40, 40}, {10, 50, 50}, {10, 2147483647, 50},
+                          {1, 51, 50},  {60, 80, 60}, {0, 0, 1}};
     for (const Case& c : cases) {
         text->resizeTextMinSize = c.min;
         text->resizeTextMaxSize = c.max;

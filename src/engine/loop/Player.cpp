@@ -11,6 +11,7 @@
 #include "engine/loop/Routine.h"
 #include "engine/loop/Time.h"
 #include "engine/object/ObjectRegistry.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -131,6 +132,7 @@ void Player::ResetEngine() {
     Time::Reset();
     Application::Reset();
     Screen::Reset();
+    RenderPipeline::Reset();
     s_messages.clear();
     s_inFrame = false;
 }

@@ -10,6 +10,7 @@
 #include "engine/scene/TemplateIO.h"
 #include "scene/SceneRegistration.h"
 #include "support/EngineFixture.h"
+#include "support/VectorExpect.h"
 
 namespace gh {
 namespace {
@@ -40,11 +41,6 @@ protected:
         t->SetPosition(p);
         return t;
     }
-    static void ExpectNear(Vector3 a, Vector3 b, const char* what) {
-        EXPECT_NEAR(a.x, b.x, 1e-4) << what;
-        EXPECT_NEAR(a.y, b.y, 1e-4) << what;
-        EXPECT_NEAR(a.z, b.z, 1e-4) << what;
-    }
     Material* shared = nullptr;
 };
 
@@ -60,14 +56,14 @@ TEST_F(LightningAnimTest, BoltStretchesBetweenTheEndsAndRepeatsItsTexture) {
     // Ends 10 apart (6, 8 in x and z).
     la->SetPosition(Place("From", {1, 2, 3}), Place("To", {7, 2, 11}));
     Transform* t = la->transform();
-    ExpectNear(t->localScale(), {1, 1, 10}, "scale along the bolt");
-    ExpectNear(t->position(), {1, 2, 3}, "the bolt starts at the start point");
-    ExpectNear(t->forward(), {0.6f, 0, 0.8f}, "its forward axis points at the end");
-    ExpectNear(t->TransformPoint({0, 0, 1}), {7, 2, 11}, "one unit along the mesh reaches the end");
+    test::ExpectNear(t->localScale(), {1, 1, 10}, "scale along the bolt");
+    test::ExpectNear(t->position(), {1, 2, 3}, "the bolt starts at the start point");
+    test::ExpectNear(t->forward(), {0.6f, 0, 0.8f}, "its forward axis points at the end");
+    test::ExpectNear(t->TransformPoint({0, 0, 1}), {7, 2, 11}, "one unit along the mesh reaches the end");
     EXPECT_NEAR(own->mainTextureScale().x, 5, 1e-5) << "one repeat per pxRatio units";
     EXPECT_FLOAT_EQ(own->mainTextureScale().y, 0.2f) << "one of the five rows";
-    ExpectNear(la->mLightBallFrom->position(), {1, 2, 3}, "start ball");
-    ExpectNear(la->mLightBallTo->position(), {7, 2, 11}, "end ball");
+    test::ExpectNear(la->mLightBallFrom->position(), {1, 2, 3}, "start ball");
+    test::ExpectNear(la->mLightBallTo->position(), {7, 2, 11}, "end ball");
     EXPECT_EQ(shared->mainTextureScale(), Vector2(1, 1)) << "the shared material is untouched";
 
     // Both ends at one point: a bolt of length 0.
@@ -91,23 +87,23 @@ TEST_F(LightningAnimTest, FollowedEndsRebuildOnlyWhenTheyMoveAtLeastTheThreshold
 
     to->SetPosition({0, 0, 12});
     Frames(1, kFrame);
-    ExpectNear(t->localScale(), {1, 1, 12}, "rebuilt after the end moved");
+    test::ExpectNear(t->localScale(), {1, 1, 12}, "rebuilt after the end moved");
     from->SetPosition({0, 0, 2});
     Frames(1, kFrame);
-    ExpectNear(t->position(), {0, 0, 2}, "the start follows too");
-    ExpectNear(t->localScale(), {1, 1, 10}, "start moved");
+    test::ExpectNear(t->position(), {0, 0, 2}, "the start follows too");
+    test::ExpectNear(t->localScale(), {1, 1, 10}, "start moved");
 
     // A destroyed end is no longer followed; the bolt keeps its last geometry.
     Object::DestroyImmediate(to->gameObject());
     Frames(2, kFrame);
-    ExpectNear(t->localScale(), {1, 1, 10}, "after the end object went");
+    test::ExpectNear(t->localScale(), {1, 1, 10}, "after the end object went");
 }
 
 TEST_F(LightningAnimTest, SixNumbersPlaceBothEnds) {
     LightningAnim* la = MakeBolt();
     la->SetPosition(0, 0, 0, 0, 3, 4);
-    ExpectNear(la->transform()->localScale(), {1, 1, 5}, "scale");
-    ExpectNear(la->transform()->forward(), {0, 0.6f, 0.8f}, "towards the second point");
+    test::ExpectNear(la->transform()->localScale(), {1, 1, 5}, "scale");
+    test::ExpectNear(la->transform()->forward(), {0, 0.6f, 0.8f}, "towards the second point");
     EXPECT_EQ(la->fromPoint(), Vector3(0, 0, 0));
     EXPECT_EQ(la->toPoint(), Vector3(0, 3, 4));
     // Ends followed before stay followed: the next frame takes the start back to its object.

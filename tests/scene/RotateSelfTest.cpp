@@ -9,6 +9,7 @@
 #include "engine/scene/TemplateIO.h"
 #include "scene/SceneRegistration.h"
 #include "support/EngineFixture.h"
+#include "support/VectorExpect.h"
 
 namespace gh {
 namespace {
@@ -29,11 +30,6 @@ protected:
                                      "}}]}}");
         return SceneObject::Instantiate(t)->GetComponent<RotateSelf>();
     }
-    static void ExpectNear(Vector3 a, Vector3 b, const char* what) {
-        EXPECT_NEAR(a.x, b.x, 1e-4) << what;
-        EXPECT_NEAR(a.y, b.y, 1e-4) << what;
-        EXPECT_NEAR(a.z, b.z, 1e-4) << what;
-    }
 };
 
 TEST_F(RotateSelfTest, QuarterTurnASecondAboutTheWorldsOrItsOwnAxis) {
@@ -41,22 +37,22 @@ TEST_F(RotateSelfTest, QuarterTurnASecondAboutTheWorldsOrItsOwnAxis) {
     RotateSelf* self = Spinner(Space::Self);
     Transform* w = world->transform();
     Transform* s = self->transform();
-    ExpectNear(s->up(), {-1, 0, 0}, "rolled");
+    test::ExpectNear(s->up(), {-1, 0, 0}, "rolled");
 
     Frames(5, 0.1);
     const float h = std::sqrt(0.5f);
-    ExpectNear(w->forward(), {h, 0, h}, "an eighth of a turn about the world's up after half a second");
+    test::ExpectNear(w->forward(), {h, 0, h}, "an eighth of a turn about the world's up after half a second");
     Frames(5, 0.1);
-    ExpectNear(w->forward(), {1, 0, 0}, "world: a quarter turn about the world's up");
-    ExpectNear(w->up(), {0, 0, 1}, "world: the object's own up turns with it");
-    ExpectNear(s->up(), {-1, 0, 0}, "self: the turn is about its own up, which stays");
+    test::ExpectNear(w->forward(), {1, 0, 0}, "world: a quarter turn about the world's up");
+    test::ExpectNear(w->up(), {0, 0, 1}, "world: the object's own up turns with it");
+    test::ExpectNear(s->up(), {-1, 0, 0}, "self: the turn is about its own up, which stays");
     EXPECT_NEAR(std::fabs(s->forward().y), 1, 1e-4) << "self: forward turned a quarter about world x";
 
     // Scaled time: nothing turns while the game is paused.
     Time::SetTimeScale(0);
     const Vector3 before = w->forward();
     Frames(3, 0.1);
-    ExpectNear(w->forward(), before, "paused");
+    test::ExpectNear(w->forward(), before, "paused");
 }
 
 TEST_F(RotateSelfTest, WithoutTemplateValuesItStaysStill) {

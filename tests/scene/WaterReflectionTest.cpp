@@ -14,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "scene/SceneRegistration.h"
 #include "support/EngineFixture.h"
+#include "support/VectorExpect.h"
 
 namespace gh {
 namespace {
@@ -70,11 +71,6 @@ protected:
             if (c->GetName().rfind("Mirror Refl Camera", 0) == 0) out.push_back(c->gameObject());
         return out;
     }
-    static void ExpectNear(Vector3 a, Vector3 b, const char* what) {
-        EXPECT_NEAR(a.x, b.x, 1e-3) << what;
-        EXPECT_NEAR(a.y, b.y, 1e-3) << what;
-        EXPECT_NEAR(a.z, b.z, 1e-3) << what;
-    }
     Camera *main = nullptr, *side = nullptr;
     WaterReflection* water = nullptr;
     MeshRenderer* rock = nullptr;
@@ -127,12 +123,14 @@ TEST_F(WaterReflectionTest, ReflectionIsMirroredInTheWaterPlaneAndClippedAtIt) {
         const CameraRender& r = water->ReflectionCameraFor(viewer)->LastRender();
         const Matrix4x4 view = viewer->worldToCameraMatrix();
         for (Vector3 p : {Vector3(0, 0, 0), Vector3(1, 2, 3), Vector3(-4, -1, 7)}) {
-            ExpectNear(r.worldToCamera.MultiplyPoint(p), view.MultiplyPoint(mirror(p)), "mirrored view");
+            test::ExpectNear(r.worldToCamera.MultiplyPoint(p), view.MultiplyPoint(mirror(p)), "mirrored view",
+                             1e-3f);
         }
-        ExpectNear(r.position, mirror(viewer->transform()->position()), "placed at the mirrored viewer");
+        test::ExpectNear(r.position, mirror(viewer->transform()->position()), "placed at the mirrored viewer",
+                         1e-3f);
         const Vector3 e = viewer->transform()->eulerAngles();
-        ExpectNear(r.rotation * Vector3::forward(), Quaternion::Euler(0, e.y, e.z) * Vector3::forward(),
-                   "turned");
+        test::ExpectNear(r.rotation * Vector3::forward(), Quaternion::Euler(0, e.y, e.z) * Vector3::forward(),
+                         "turned", 1e-3f);
         EXPECT_EQ(r.cullingMask, -1 & ~(1 << kWaterLayer)) << "never the water layer";
         EXPECT_FALSE(r.invertCulling);
         // The near plane is the water plane: points on it land at depth -1, points below it beyond.
@@ -149,8 +147,8 @@ TEST_F(WaterReflectionTest, ReflectionIsMirroredInTheWaterPlaneAndClippedAtIt) {
         EXPECT_EQ(refl->farClipPlane, viewer->farClipPlane);
     }
     // The reflection camera is moved back to its viewer after its render.
-    ExpectNear(water->ReflectionCameraFor(main)->transform()->position(), main->transform()->position(),
-               "back");
+    test::ExpectNear(water->ReflectionCameraFor(main)->transform()->position(), main->transform()->position(),
+                     "back", 1e-3f);
 }
 
 TEST_F(WaterReflectionTest, PixelLightsAreOffDuringTheRenderAndRestoredAfter) {

@@ -6,6 +6,7 @@
 #include "assets/WXHeadsMgr.h"
 #include "bind/AudioBindings.h"
 #include "bind/LuaState.h"
+#include "bind/RenderBindings.h"
 #include "bind/UIBindings.h"
 #include "core/ComponentSingletion.h"
 #include "core/CoreRegistration.h"
@@ -64,6 +65,7 @@ void PublishSystemClasses(LuaState& lua) {
     // The engine's UI toolkit, camera and tweens first: system classes refer to them.
     RegisterUIClasses(lua);
     RegisterAudioClasses(lua);
+    RegisterRenderClasses(lua);
     PublishCore(lua);
     PublishAssets(lua);
     PublishUIFramework(lua);

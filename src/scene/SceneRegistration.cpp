@@ -7,11 +7,29 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "scene/AudioManager.h"
+#include "scene/EnableCameraDepthInForward.h"
+#include "scene/LightningAnim.h"
+#include "scene/RotateSelf.h"
+#include "scene/SceneData.h"
+#include "scene/SceneLightmapData.h"
+#include "scene/SoftNormalsToVertexColor.h"
+#include "scene/TemplateLightmapsData.h"
+#include "scene/TweenMaterialColor.h"
+#include "scene/WaterReflection.h"
 
 namespace gh {
 
 void RegisterSceneComponents() {
     ComponentRegistry::Register<AudioManager>();
+    ComponentRegistry::Register<LightningAnim>();
+    ComponentRegistry::Register<TweenMaterialColor>();
+    ComponentRegistry::Register<SceneData>();
+    ComponentRegistry::Register<SceneLightmapData>();
+    ComponentRegistry::Register<TemplateLightmapsData>();
+    ComponentRegistry::Register<RotateSelf>();
+    ComponentRegistry::Register<EnableCameraDepthInForward>();
+    ComponentRegistry::Register<SoftNormalsToVertexColor>();
+    ComponentRegistry::Register<WaterReflection>();
 }
 
 namespace {
@@ -99,10 +117,55 @@ void PublishAudioManager(LuaState& lua) {
         .Method("SoundPow", &AudioManager::SoundPow);
 }
 
+void PublishLightningAnim(LuaState& lua) {
+    lua.Class<LightningAnim>("LightningAnim")
+        // la.pxRatio (world units per texture repeat), la.vCount (flip-book rows), la.vAnimSpeed (rows a
+        // second), la.render (the bolt's MeshRenderer), la.mLightBallFrom, la.mLightBallTo (Transforms
+        // placed at the ends); all read/write
+        .Field("pxRatio", &LightningAnim::pxRatio)
+        .Field("vCount", &LightningAnim::vCount)
+        .Field("vAnimSpeed", &LightningAnim::vAnimSpeed)
+        .Field("render", &LightningAnim::render)
+        .Field("mLightBallFrom", &LightningAnim::mLightBallFrom)
+        .Field("mLightBallTo", &LightningAnim::mLightBallTo)
+        // la:SetPosition(fromTrans, toTrans): follows the two objects; la:SetPosition(x1, y1, z1, x2, y2,
+        // z2): puts the ends at the two points
+        .Method(
+            "SetPosition",
+            [](LightningAnim& la, Transform* from, Transform* to) { la.SetPosition(from, to); },
+            [](LightningAnim& la, float x1, float y1, float z1, float x2, float y2, float z2) {
+                la.SetPosition(x1, y1, z1, x2, y2, z2);
+            });
+}
+
+void PublishTweenMaterialColor(LuaState& lua) {
+    lua.Class<TweenMaterialColor>("TweenMaterialColor")
+        // tmc:Init(colorProperty, r, g, b, tweenTime): flashes the skinned meshes' colour property to
+        // (r, g, b, 1) and back, tweenTime seconds each way; ignored while a flash runs
+        .Method("Init", &TweenMaterialColor::Init);
+}
+
+void PublishSceneData(LuaState& lua) {
+    lua.Class<SceneData>("SceneData")
+        // sd.wall, sd.foot (arrays of Transforms), sd.Terrain (a Terrain or nil); all read/write
+        .Field("wall", &SceneData::wall)
+        .Field("foot", &SceneData::foot)
+        .Field("Terrain", &SceneData::Terrain)
+        // sd:GetHeight(x, z): the terrain's height at (x, 0, z), 0 without a terrain
+        .Method("GetHeight", &SceneData::GetHeight)
+        // sd:Wall(i, bl), sd:Foot(i, bl): shows (true) or hides the object of wall[i] / foot[i], 0-based;
+        // an index outside the list is a script error
+        .Method("Wall", &SceneData::Wall)
+        .Method("Foot", &SceneData::Foot);
+}
+
 }  // namespace
 
 void PublishScene(LuaState& lua) {
     PublishAudioManager(lua);
+    PublishLightningAnim(lua);
+    PublishTweenMaterialColor(lua);
+    PublishSceneData(lua);
 }
 
 }  // namespace gh

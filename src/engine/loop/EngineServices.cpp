@@ -13,9 +13,6 @@
 #include "engine/net/HttpCache.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/NetService.h"
-#include "engine/render/GL.h"
-#include "engine/render/LightmapSettings.h"
-#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
@@ -67,12 +64,7 @@ const EngineServices::Service kServices[] = {
     {.name = "render",
      .phase = Phase::Render,
      .work = &RenderPipeline::RenderFrame,
-     .reset =
-         [] {
-             GL::Reset();
-             QualitySettings::Reset();
-             LightmapSettings::Reset();
-         }},
+     .reset = &RenderPipeline::Reset},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/loop/Routine.h"
 #include "engine/loop/Time.h"
 #include "engine/object/ObjectRegistry.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/object/HideFlags.h"
 #include "engine/object/TypeInfo.h"
 
 namespace gh {
@@ -67,6 +68,9 @@ public:
     static bool IsLive(const Object* obj) { return obj && obj->IsAlive(); }
 
     detail::ObjectCell* Cell() const { return m_cell; }
+
+    // Set by code that makes objects for itself (reflection cameras, render textures).
+    HideFlags hideFlags = HideFlags::None;
 
 protected:
     // Whether Destroy may take this object (a transform may not be destroyed on its own).

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/device/Screen.h"
-#include "engine/render/WillRenderObjectReceiver.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 
@@ -108,30 +108,10 @@ void Camera::Render() {
     Ref<Camera> self(this);
     Ref<Camera> previous = s_current;
     s_current = this;
-    std::vector<Ref<Renderer>> drawn;
-    const auto mask = static_cast<uint32_t>(cullingMask);
-    for (Renderer* r : Renderer::EnabledRenderers()) {
-        Ref<Renderer> keep(r);
-        SceneObject* go = r->gameObject();
-        if (!keep || !r->isActiveAndEnabled() || !go) continue;
-        const int layer = go->layer();
-        if (layer < 0 || layer > 31 || ((mask >> layer) & 1u) == 0) continue;
-        drawn.push_back(keep);
-        std::vector<Component*> comps = go->Components();
-        for (Component* c : comps) {
-            if (!c->IsAlive()) continue;
-            if (auto* receiver = dynamic_cast<WillRenderObjectReceiver*>(c))
-                World::CallHook([receiver] { receiver->OnWillRenderObject(); });
-            if (!self) break;
-        }
-        if (!self) break;
-    }
+    CameraRender record = RenderPipeline::Draw(*this);
     s_current = previous;
     if (!self) return;
-    if (RenderTexture* target = targetTexture.Get())
-        if (clearFlags == ClearFlags::SolidColor || clearFlags == ClearFlags::Skybox)
-            target->Clear(backgroundColor);
-    m_lastRendered = std::move(drawn);
+    m_lastRender = std::move(record);
     ++m_renderCount;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Rect.h"
 #include "engine/object/Ref.h"
+#include "engine/render/CameraRender.h"
 #include "engine/render/Ray.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
@@ -18,9 +19,9 @@ namespace gh {
 // in world units. Viewport points are 0..1 over the camera's part of the screen (`rect`).
 //
 // Rendering is headless: Render() tells the render callbacks of the renderers it would draw (those of
-// its culling mask), records them and clears its target texture; the player renders the enabled
-// cameras once a frame after LateUpdate (RenderPipeline). A camera's matrices follow its transform
-// and settings unless set explicitly (until reset).
+// its culling mask), records what it rendered with (CameraRender) and clears its target texture; the
+// player renders the enabled cameras once a frame after LateUpdate (RenderPipeline). A camera's
+// matrices follow its transform and settings unless set explicitly (until reset).
 class Camera : public Behaviour {
     GH_OBJECT(Camera, Behaviour)
 public:
@@ -95,8 +96,9 @@ public:
     void Render();
     // The camera rendering now (inside Render), else null.
     static Camera* current() { return s_current.Get(); }
-    // What the last Render drew, and how often this camera rendered.
-    const std::vector<Ref<Renderer>>& LastRendered() const { return m_lastRendered; }
+    // What the last Render drew and rendered with, and how often this camera rendered.
+    const std::vector<Ref<Renderer>>& LastRendered() const { return m_lastRender.drawn; }
+    const CameraRender& LastRender() const { return m_lastRender; }
     int RenderCount() const { return m_renderCount; }
 
     Vector3 WorldToScreenPoint(Vector3 world) const;
@@ -113,7 +115,7 @@ private:
     bool m_hasAspect = false, m_hasWorldToCamera = false, m_hasProjection = false;
     float m_aspect = 1;
     Matrix4x4 m_worldToCamera, m_projection;
-    std::vector<Ref<Renderer>> m_lastRendered;
+    CameraRender m_lastRender;
     int m_renderCount = 0;
     static inline Ref<Camera> s_current;
 };

@@ -22,7 +22,7 @@ public:
     explicit Material(std::string shaderName) : m_shader(std::move(shaderName)) {}
     // A copy with the same shader and values (per-object material instances).
     static Material* Copy(const Material& source);
-    // A material from its JSON file (docs/engine.md): {"shader": ..., "colors": {...}, "floats": {...},
+    // A material from its JSON file (docs/formats.md): {"shader": ..., "colors": {...}, "floats": {...},
     // "vectors": {...}, "textures": {name: texture path or null}, "scales": {...}, "offsets": {...},
     // "renderQueue": n}. Texture paths go through `findTexture` (a texture it does not find leaves the
     // property set to none). Null (with `error`) for bad JSON or values of the wrong shape.

@@ -30,7 +30,7 @@ public:
     // centred on the origin: hard edges, as modelling tools export it.
     static Mesh* CreateCube(float size = 1, std::string name = "Cube");
 
-    // A mesh from its JSON file (docs/engine.md): {"vertices": [[x, y, z], ...], "normals": ...,
+    // A mesh from its JSON file (docs/formats.md): {"vertices": [[x, y, z], ...], "normals": ...,
     // "uv": ..., "colors": ..., "triangles": [...]}. Null (with `error`) for bad JSON, arrays of the
     // wrong length or triangle indices outside the vertices.
     static Mesh* FromJson(std::string_view bytes, std::string name, std::string* error = nullptr);

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/object/Ref.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
 

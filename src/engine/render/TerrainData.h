@@ -27,7 +27,7 @@ public:
     // interpolated bilinearly between the four samples around it.
     float GetInterpolatedHeight(float u, float v) const;
 
-    // A terrain from its JSON file (docs/engine.md): {"resolution": n, "size": [w, h, l],
+    // A terrain from its JSON file (docs/formats.md): {"resolution": n, "size": [w, h, l],
     // "heights": [n * n fractions, rows along z]}. Null (with `error`) when the numbers do not fit.
     static TerrainData* FromJson(std::string_view bytes, std::string name, std::string* error = nullptr);
 

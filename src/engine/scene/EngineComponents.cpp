@@ -3,6 +3,7 @@
 #include "engine/content/TextAsset.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/TemplateIO.h"
@@ -23,6 +24,8 @@ void RegisterEngineComponents() {
     RegisterUIToolkit();
     TemplateIO::RegisterResourceLoader();
     RegisterContentLoaders();
+    // After the content loaders: an image asked for as any asset is a texture, not a cube map.
+    RegisterRenderComponents();
 }
 
 }  // namespace gh

@@ -1,5 +1,6 @@
 #include "engine/tween/Tweens.h"
 
+#include "engine/render/Material.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
@@ -141,6 +142,12 @@ Tweener<float>* Tweens::Fade(CanvasGroup* g, float alpha, float d) {
 Tweener<float>* Tweens::FillAmount(Image* image, float to, float d) {
     return Bound<float>(
         image, [](Image& x) { return x.fillAmount(); }, [](Image& x, float v) { x.SetFillAmount(v); }, to, d);
+}
+
+Tweener<Color>* Tweens::MaterialColor(Material* m, std::string_view property, Color to, float d) {
+    return Bound<Color>(
+        m, [name = std::string(property)](Material& x) { return x.GetColor(name); },
+        [name = std::string(property)](Material& x, Color c) { x.SetColor(name, c); }, to, d);
 }
 
 Tweener<float>* Tweens::Number(float from, float to, float duration, std::function<void(float)> setter) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
@@ -11,6 +13,7 @@ namespace gh {
 class CanvasGroup;
 class Graphic;
 class Image;
+class Material;
 class RectTransform;
 class Transform;
 
@@ -40,6 +43,8 @@ public:
     static Tweener<float>* Fade(Graphic* g, float alpha, float duration);
     static Tweener<float>* Fade(CanvasGroup* g, float alpha, float duration);
     static Tweener<float>* FillAmount(Image* image, float to, float duration);
+    // A colour property of a material ("_Color", "_TintColor", ...).
+    static Tweener<Color>* MaterialColor(Material* m, std::string_view property, Color to, float duration);
 
     // A number from `from` to `to`, handed to `setter` on every step.
     static Tweener<float>* Number(float from, float to, float duration, std::function<void(float)> setter);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/loop/Time.h"
+#include "engine/render/Material.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
@@ -29,6 +30,22 @@ TEST_F(TweenTest, BackOutScaleOvershootsAndEndsExactlyOnce) {
     EXPECT_FALSE(tw.IsSet()) << "a finished tween is killed";
     Frames(5, 0.1);
     EXPECT_EQ(completions, 1);
+}
+
+TEST_F(TweenTest, MaterialColourTweensTheNamedPropertyOnly) {
+    auto* m = new Material("Std");
+    m->SetColor("_TintColor", Color(0, 0, 0, 1));
+    Ref<Tween> tw = Tweens::MaterialColor(m, "_TintColor", Color(1, 0.5f, 0, 1), 1)->SetEase(Ease::Linear);
+    Frames(5, 0.1);
+    EXPECT_NEAR(m->GetColor("_TintColor").r, 0.5f, 1e-4);
+    EXPECT_FALSE(m->HasProperty("_Color")) << "no other property is touched";
+    Frames(5, 0.1);
+    EXPECT_EQ(m->GetColor("_TintColor"), Color(1, 0.5f, 0, 1));
+    // A tween of a material that goes is killed with it.
+    tw = Tweens::MaterialColor(m, "_TintColor", Color::black(), 1);
+    Object::DestroyImmediate(m);
+    Frames(1, 0.1);
+    EXPECT_FALSE(tw.IsSet());
 }
 
 TEST_F(TweenTest, DestroyedTargetStopsWithoutCompletion) {

@@ -2,8 +2,9 @@
 
 namespace gh {
 
-// What the authoring tool and scene saving do with an object the program made for itself. The
-// headless engine saves no scenes; the flags are kept for what reads them.
+// What the authoring tool and scene saving do with an object the program made for itself (flags;
+// HideAndDontSave is hidden and never saved). The headless engine saves no scenes and lists no
+// hierarchy; the flags are kept for what reads them.
 enum class HideFlags {
     None = 0,
     HideInHierarchy = 1,

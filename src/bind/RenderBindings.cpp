@@ -1,0 +1,66 @@
+// The render classes scripts see. Each member has a one-line comment that docs/scripting.md follows.
+#include "bind/RenderBindings.h"
+
+#include <string>
+
+#include "bind/LuaState.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Terrain.h"
+
+namespace gh {
+
+namespace {
+
+void PublishMaterial(LuaState& s) {
+    s.Class<Material>("Material")
+        // mat.color (read/write): the "_Color" property; mat.mainTexture (read/write): "_MainTex"
+        .Property(
+            "color", [](const Material& m) { return m.color(); }, [](Material& m, Color c) { m.SetColor(c); })
+        .Property("mainTexture", &Material::mainTexture, &Material::SetMainTexture)
+        // mat.mainTextureScale, mat.mainTextureOffset (read/write, Vector2): tiling and offset of "_MainTex"
+        .Property("mainTextureScale", &Material::mainTextureScale, &Material::SetMainTextureScale)
+        .Property("mainTextureOffset", &Material::mainTextureOffset, &Material::SetMainTextureOffset)
+        // mat:HasProperty(name): the property was given a value (of any kind)
+        .Method("HasProperty", [](const Material& m, const std::string& name) { return m.HasProperty(name); })
+        // mat:GetColor(name), mat:SetColor(name, c); mat:GetFloat(name), mat:SetFloat(name, v); a property
+        // never set reads white / 0
+        .Method("GetColor", [](const Material& m, const std::string& name) { return m.GetColor(name); })
+        .Method("SetColor", [](Material& m, const std::string& name, Color c) { m.SetColor(name, c); })
+        .Method("GetFloat", [](const Material& m, const std::string& name) { return m.GetFloat(name); })
+        .Method("SetFloat", [](Material& m, const std::string& name, float v) { m.SetFloat(name, v); })
+        // mat:GetTextureScale(name), mat:GetTextureOffset(name) (Vector2)
+        .Method("GetTextureScale",
+                [](const Material& m, const std::string& name) { return m.GetTextureScale(name); })
+        .Method("GetTextureOffset",
+                [](const Material& m, const std::string& name) { return m.GetTextureOffset(name); });
+}
+
+void PublishRenderers(LuaState& s) {
+    s.Class<Renderer>("Renderer")
+        // r.material: the renderer's own instance of its first material (made on first use, named
+        // "<name> (Instance)"); nil without a material
+        .Property("material", [](Renderer& r) { return r.material(); })
+        // r.sharedMaterial (read/write): the first material as assigned, shared with other renderers
+        .Property("sharedMaterial", &Renderer::sharedMaterial, &Renderer::SetSharedMaterial)
+        // r.lightmapIndex (read/write): index into the scene's lightmap list, -1 for none
+        .Field("lightmapIndex", &Renderer::lightmapIndex);
+    s.Class<MeshRenderer>("MeshRenderer");
+    s.Class<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    s.Class<Terrain>("Terrain")
+        // terrain:SampleHeight(worldPosition): the ground's height there above the terrain's base
+        .Method("SampleHeight", &Terrain::SampleHeight)
+        // terrain.lightmapIndex (read/write)
+        .Field("lightmapIndex", &Terrain::lightmapIndex);
+}
+
+}  // namespace
+
+void RegisterRenderClasses(LuaState& s) {
+    PublishMaterial(s);
+    PublishRenderers(s);
+}
+
+}  // namespace gh

@@ -143,8 +143,10 @@ TEST_F(LightningAnimTest, RowCountBelowOneAndTimeThatIsNoNumberStopNothing) {
     EXPECT_EQ(m->mainTextureOffset(), Vector2(0, 0));
 
     LightningAnim* five = MakeBolt();
-    Time::SetTimeScale(std::numeric_limits<float>::quiet_NaN());
-    Frames(1, kFrame);
+    // A frame whose scaled time overflows single precision: deltaTime is infinite.
+    Time::SetTimeScale(1e30f);
+    Frames(1, 1e10);
+    ASSERT_FALSE(std::isfinite(Time::deltaTime()));
     Time::SetTimeScale(1);
     Frames(2, kFrame);
     EXPECT_EQ(five->rowIndex(), 1) << "a frame without a time is skipped, not kept";

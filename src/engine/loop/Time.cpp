@@ -33,7 +33,8 @@ void Time::SetTimeScale(float v) {
 }
 
 void Time::BeginFrame(double dt, double realDt) {
-    if (dt < 0) dt = 0;
+    if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
+    if (!(realDt >= 0) || !std::isfinite(realDt)) realDt = 0;
     s_unscaledDeltaTime = static_cast<float>(dt);
     s_deltaTime = static_cast<float>(dt * s_timeScale);
     s_unscaledTime += dt;

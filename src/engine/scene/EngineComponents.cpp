@@ -1,7 +1,8 @@
+#include "engine/anim/AnimationComponents.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/ContentLoaders.h"
 #include "engine/content/TextAsset.h"
-#include "engine/physics/CharacterController.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/RectTransform.h"
@@ -19,10 +20,11 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Canvas>();
     ComponentRegistry::Register<CanvasScaler>();
     ComponentRegistry::Register<AudioSource>();
-    ComponentRegistry::Register<CharacterController>();
+    RegisterPhysicsComponents();
     RegisterUIToolkit();
     TemplateIO::RegisterResourceLoader();
     RegisterContentLoaders();
+    RegisterAnimationComponents();
 }
 
 }  // namespace gh

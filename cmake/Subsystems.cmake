@@ -1,7 +1,7 @@
 # Which subsystem calls into which (targets are gamehost_<folder>). The core reaches the ordered
 # registration list of gamehost_system, so it links the whole system.
 gh_uses(ui gamehost_core gamehost_assets)
-gh_uses(scene gamehost_assets)
+gh_uses(scene gamehost_assets gamehost_core)
 gh_uses(util gamehost_ui)
 gh_uses(update gamehost_util gamehost_ui gamehost_core gamehost_assets)
 gh_uses(platform gamehost_core)

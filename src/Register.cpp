@@ -4,8 +4,10 @@
 #include "assets/HttpRequestMgr.h"
 #include "assets/ResourceMgr.h"
 #include "assets/WXHeadsMgr.h"
+#include "bind/AnimationBindings.h"
 #include "bind/AudioBindings.h"
 #include "bind/LuaState.h"
+#include "bind/PhysicsBindings.h"
 #include "bind/UIBindings.h"
 #include "core/ComponentSingletion.h"
 #include "core/CoreRegistration.h"
@@ -61,6 +63,8 @@ void PublishSystemClasses(LuaState& lua) {
     // The engine's UI toolkit, camera and tweens first: system classes refer to them.
     RegisterUIClasses(lua);
     RegisterAudioClasses(lua);
+    RegisterAnimationClasses(lua);
+    RegisterPhysicsClasses(lua);
     PublishCore(lua);
     PublishAssets(lua);
     PublishUIFramework(lua);

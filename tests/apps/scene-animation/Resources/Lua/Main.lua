@@ -41,6 +41,12 @@ function Main()
     print("ChangeAnimator(1): " .. tostring(anim.runtimeAnimatorController) .. " in Sit " .. tostring(player:NowAnimIs("Sit")))
     player:ChangeAnimator(0)
 
+    -- The engine classes behind them.
+    local info = anim:GetCurrentAnimatorStateInfo(0)
+    print("state info: Idle " .. tostring(info:IsName("Idle")) .. ", full path "
+        .. tostring(info.fullPathHash == Animator.StringToHash("Base Layer.Idle")) .. ", length " .. n(info.length)
+        .. ", loop " .. tostring(info.loop) .. ", has Attack " .. tostring(anim:HasState(0, Animator.StringToHash("Attack"))))
+
     local both = SceneObject.Find("Both"):GetComponent(AnimatedEntity)
     both:PlayAnim("Roll")
     print("both: HasAnim Roll " .. tostring(both:HasAnim("Roll")) .. ", clips playing "
@@ -75,6 +81,9 @@ function Main()
         dice:PlayAnim("Roll")
         WaitForSeconds(0.5)
         print("dice rolls: " .. tostring(dice:NowAnimIs("Roll")) .. " at " .. n(dice:NowAnimTime()))
+        local roll = dice.EntityAnim2:GetState("Roll")
+        print("roll state: " .. roll.name .. " " .. n(roll.time) .. " of " .. n(roll.length) .. ", enabled "
+            .. tostring(roll.enabled) .. ", none " .. tostring(dice.EntityAnim2:GetState("Nope")))
         dice:SetAnimTrigger("attack", true)
         dice:CrossFadeAnim("Spin", 0.5)
         dice:PauseAnim(true)

@@ -37,6 +37,8 @@ function Main()
     floor.layer = 0
     print("another layer: " .. v(rig:ScreenPointToWorldPoint(Vector2(400, 300))))
     floor.layer = LayerMask.NameToLayer("Ground")
+    print("layers: Ground " .. floor.layer .. ", " .. LayerMask.LayerToName(8) .. ", mask of Ground and UI "
+        .. LayerMask.GetMask("Ground", "UI"))
     rig:SetCameraData(3, 30, 2, 1, -90, 0, 5)
     print("the sky: " .. v(rig:ScreenPointToWorldPoint(Vector2(400, 300))))
 

@@ -11,6 +11,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/SceneObject.h"
 #include "scene/AnimatedEntity.h"
+#include "scene/SceneRegistration.h"
 #include "support/EngineFixture.h"
 
 namespace gh {
@@ -24,6 +25,7 @@ class AnimatedEntityTest : public test::EngineTest {
 protected:
     void SetUp() override {
         test::EngineTest::SetUp();
+        RegisterSceneComponents();
         hero = AnimatorController::FromJson(test::kHeroController, "Hero");
         spin = new AnimationClip("Spin", 2, true);
         roll = new AnimationClip("Roll", 1, false);

@@ -9,6 +9,7 @@
 #include "engine/scene/LayerMask.h"
 #include "engine/scene/SceneObject.h"
 #include "scene/EntityCamera.h"
+#include "scene/SceneRegistration.h"
 #include "support/EngineFixture.h"
 
 namespace gh {
@@ -27,6 +28,7 @@ class EntityCameraTest : public test::EngineTest {
 protected:
     void SetUp() override {
         test::EngineTest::SetUp();
+        RegisterSceneComponents();
         Screen::SetSize(800, 600);
         SceneObject* rigObject = SceneObject::Create("Rig");
         SceneObject* camObject = SceneObject::Create("Cam");

@@ -22,6 +22,7 @@ class MJPlayerTest : public test::EngineTest {
 protected:
     void SetUp() override {
         test::EngineTest::SetUp();
+        RegisterSceneComponents();
         hero = AnimatorController::FromJson(test::kHeroController, "Hero");
         seated = AnimatorController::FromJson(test::kSeatedController, "Seated");
         go = SceneObject::Create("Player");
@@ -184,7 +185,6 @@ TEST_F(MJPlayerTest, SetPositionAndSetBg) {
 }
 
 TEST_F(MJPlayerTest, TemplatesFillTheReferences) {
-    RegisterSceneComponents();
     SceneObject* t = TemplateIO::LoadTemplate(R"({"format": "gamehost.template/1", "root": {
         "name": "Player", "components": [
           {"type": "Animator"},

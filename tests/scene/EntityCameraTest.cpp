@@ -11,16 +11,12 @@
 #include "scene/EntityCamera.h"
 #include "scene/SceneRegistration.h"
 #include "support/EngineFixture.h"
+#include "support/VectorExpect.h"
 
 namespace gh {
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, const char* what = "") {
-    SCOPED_TRACE(what);
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
+using test::ExpectNear;
 
 // A rig "Rig" whose perspective camera sits on its child "Cam" at (0.5, 1, -3), and an entity "Hero"
 // at (2, 0, 3). The screen is 800 x 600.

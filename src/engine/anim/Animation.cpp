@@ -148,20 +148,18 @@ void Animation::Advance(float deltaTime) {
 }
 
 void Animation::StepAll() {
-    if (s_enabled.empty()) return;
+    if (s_enabled.Empty()) return;
     const float dt = Time::deltaTime();
-    std::vector<Ref<Animation>> order = s_enabled;
-    for (const Ref<Animation>& a : order)
-        if (a && a->isActiveAndEnabled()) a->Advance(dt);
+    for (Animation* a : s_enabled.Active()) a->Advance(dt);
 }
 
 void Animation::OnEnable() {
-    s_enabled.emplace_back(this);
+    s_enabled.Add(this);
     if (playAutomatically) Play();
 }
 
 void Animation::OnDisable() {
-    std::erase_if(s_enabled, [this](const Ref<Animation>& a) { return !a || a.Get() == this; });
+    s_enabled.Remove(this);
 }
 
 }  // namespace gh

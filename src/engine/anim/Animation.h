@@ -7,6 +7,7 @@
 #include "engine/anim/AnimationState.h"
 #include "engine/object/Ref.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/EnabledList.h"
 
 namespace gh {
 
@@ -81,7 +82,7 @@ private:
 
     Ref<AnimationClip> m_clip;
     std::vector<Slot> m_slots;
-    static inline std::vector<Ref<Animation>> s_enabled;
+    static inline EnabledList<Animation> s_enabled;
 };
 
 }  // namespace gh

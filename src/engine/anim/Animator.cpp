@@ -184,19 +184,17 @@ void Animator::Advance(float deltaTime) {
 }
 
 void Animator::StepAll() {
-    if (s_enabled.empty()) return;
+    if (s_enabled.Empty()) return;
     const float dt = Time::deltaTime();
-    std::vector<Ref<Animator>> order = s_enabled;
-    for (const Ref<Animator>& a : order)
-        if (a && a->isActiveAndEnabled()) a->Advance(dt);
+    for (Animator* a : s_enabled.Active()) a->Advance(dt);
 }
 
 void Animator::OnEnable() {
-    s_enabled.emplace_back(this);
+    s_enabled.Add(this);
 }
 
 void Animator::OnDisable() {
-    std::erase_if(s_enabled, [this](const Ref<Animator>& a) { return !a || a.Get() == this; });
+    s_enabled.Remove(this);
 }
 
 }  // namespace gh

@@ -10,6 +10,7 @@
 #include "engine/anim/AnimatorStateInfo.h"
 #include "engine/object/Ref.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/EnabledList.h"
 
 namespace gh {
 
@@ -107,7 +108,7 @@ private:
     float m_speed = 1;
     std::vector<LayerState> m_layers;
     std::set<std::string, std::less<>> m_triggers;
-    static inline std::vector<Ref<Animator>> s_enabled;
+    static inline EnabledList<Animator> s_enabled;
 };
 
 }  // namespace gh

@@ -1,7 +1,5 @@
 #include "engine/physics/Collider.h"
 
-#include <algorithm>
-
 #include "engine/scene/SceneObject.h"
 
 namespace gh {
@@ -22,12 +20,22 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
     return true;
 }
 
+detail::WorldShape Collider::ShapeAround(detail::WorldShape::Kind kind, Vector3 center) const {
+    const Transform* t = transform();
+    detail::WorldShape s;
+    s.kind = kind;
+    s.center = t->TransformPoint(center);
+    Quaternion r = t->rotation();
+    s.axes = {r * Vector3(1, 0, 0), r * Vector3(0, 1, 0), r * Vector3(0, 0, 1)};
+    return s;
+}
+
 void Collider::OnEnable() {
-    s_enabled.emplace_back(this);
+    s_enabled.Add(this);
 }
 
 void Collider::OnDisable() {
-    std::erase_if(s_enabled, [this](const Ref<Collider>& c) { return !c || c.Get() == this; });
+    s_enabled.Remove(this);
 }
 
 }  // namespace gh

@@ -6,6 +6,7 @@
 #include "engine/physics/detail/Shapes.h"
 #include "engine/render/Ray.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/EnabledList.h"
 
 namespace gh {
 
@@ -29,15 +30,17 @@ public:
     // does not hit it).
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
 
-    // The colliders taking part, in the order they were enabled (some may have been destroyed since).
-    static const std::vector<Ref<Collider>>& Enabled() { return s_enabled; }
+    // The colliders taking part now, in the order they were enabled.
+    static std::vector<Collider*> Active() { return s_enabled.Active(); }
 
 protected:
+    // A shape of this kind around `center` (object space), turned with the object.
+    detail::WorldShape ShapeAround(detail::WorldShape::Kind kind, Vector3 center) const;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    static inline std::vector<Ref<Collider>> s_enabled;
+    static inline EnabledList<Collider> s_enabled;
 };
 
 }  // namespace gh

@@ -13,14 +13,6 @@ namespace gh {
 
 namespace {
 
-// The colliders taking part now.
-std::vector<Collider*> Live() {
-    std::vector<Collider*> out;
-    for (const Ref<Collider>& c : Collider::Enabled())
-        if (c && c->isActiveAndEnabled()) out.push_back(c.Get());
-    return out;
-}
-
 bool InMask(const Collider& c, int layerMask) {
     int layer = c.gameObject()->layer();
     return layer >= 0 && layer < 32 && ((static_cast<uint32_t>(layerMask) >> layer) & 1u);
@@ -51,7 +43,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
     if (!(maxDistance >= 0) || ray.direction.SqrMagnitude() < 0.5f) return false;
     bool found = false;
     RaycastHit best;
-    for (Collider* c : Live()) {
+    for (Collider* c : Collider::Active()) {
         if (!InMask(*c, layerMask)) continue;
         RaycastHit h;
         if (c->Raycast(ray, h, maxDistance) && (!found || h.distance < best.distance)) {
@@ -68,7 +60,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
 }
 
 void Physics::Simulate() {
-    std::vector<Collider*> live = Live();
+    std::vector<Collider*> live = Collider::Active();
     std::vector<detail::WorldShape> shapes;
     shapes.reserve(live.size());
     for (Collider* c : live) shapes.push_back(c->Shape());

@@ -8,11 +8,8 @@
 namespace gh {
 
 detail::WorldShape SphereCollider::Shape() const {
-    const Transform* t = transform();
-    detail::WorldShape s;
-    s.kind = detail::WorldShape::Kind::Sphere;
-    s.center = t->TransformPoint(center);
-    Vector3 scale = t->lossyScale();
+    detail::WorldShape s = ShapeAround(detail::WorldShape::Kind::Sphere, center);
+    Vector3 scale = transform()->lossyScale();
     s.radius = std::fabs(radius) * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
     return s;
 }

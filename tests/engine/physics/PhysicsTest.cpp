@@ -10,6 +10,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TemplateIO.h"
 #include "support/EngineFixture.h"
+#include "support/VectorExpect.h"
 
 namespace gh {
 namespace {
@@ -27,11 +28,7 @@ public:
     void OnTriggerExit(Collider& other) override { lines->push_back(GetName() + " exit " + other.GetName()); }
 };
 
-void ExpectNear(Vector3 a, Vector3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
+using test::ExpectNear;
 
 class RaycastTest : public test::EngineTest {
 protected:

@@ -4,11 +4,6 @@
 
 namespace gh {
 
-Transform* RaycastHit::transform() const {
-    Collider* c = collider.Get();
-    return c ? c->transform() : nullptr;
-}
-
 bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
     float distance = 0;
     Vector3 normal;

@@ -55,8 +55,15 @@ format: deps
 
 test: format-check test-release test-asan test-fuzz
 
+# The demo's packed archives (its lobby music) go into the download folder of its data folder first.
+DEMO_DATA := $(RELEASE)/demo-data
+DEMO_DL   := $(DEMO_DATA)/Downloads/StreamingAssets
+PACK      := $(RELEASE)/tools/pack/gamehost-pack
+
 demo: release
-	$(GH) --app demo --data $(RELEASE)/demo-data --frames 90 --dt 0.0333333
+	$(PACK) archive $(DEMO_DL)/music/bgm_lobby demo/Archives/music/bgm_lobby
+	$(PACK) manifest $(DEMO_DL)/StreamingAssets music/bgm_lobby=
+	$(GH) --app demo --data $(DEMO_DATA) --frames 90 --dt 0.0333333
 
 bench: release
 	$(RELEASE)/bench/gamehost_bench

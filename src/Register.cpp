@@ -4,8 +4,10 @@
 #include "assets/HttpRequestMgr.h"
 #include "assets/ResourceMgr.h"
 #include "assets/WXHeadsMgr.h"
+#include "bind/AnimationBindings.h"
 #include "bind/AudioBindings.h"
 #include "bind/LuaState.h"
+#include "bind/PhysicsBindings.h"
 #include "bind/RenderBindings.h"
 #include "bind/UIBindings.h"
 #include "core/ComponentSingletion.h"
@@ -66,6 +68,8 @@ void PublishSystemClasses(LuaState& lua) {
     RegisterUIClasses(lua);
     RegisterAudioClasses(lua);
     RegisterRenderClasses(lua);
+    RegisterAnimationClasses(lua);
+    RegisterPhysicsClasses(lua);
     PublishCore(lua);
     PublishAssets(lua);
     PublishUIFramework(lua);

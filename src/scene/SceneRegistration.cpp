@@ -6,9 +6,13 @@
 #include "bind/LuaState.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneObject.h"
+#include "scene/AnimatedEntity.h"
 #include "scene/AudioManager.h"
 #include "scene/EnableCameraDepthInForward.h"
+#include "scene/EntityCamera.h"
 #include "scene/LightningAnim.h"
+#include "scene/MJPlayer.h"
 #include "scene/RotateSelf.h"
 #include "scene/SceneData.h"
 #include "scene/SceneLightmapData.h"
@@ -30,6 +34,9 @@ void RegisterSceneComponents() {
     ComponentRegistry::Register<EnableCameraDepthInForward>();
     ComponentRegistry::Register<SoftNormalsToVertexColor>();
     ComponentRegistry::Register<WaterReflection>();
+    ComponentRegistry::Register<EntityCamera>();
+    ComponentRegistry::Register<MJPlayer>();
+    ComponentRegistry::Register<AnimatedEntity>();
 }
 
 namespace {
@@ -159,6 +166,86 @@ void PublishSceneData(LuaState& lua) {
         .Method("Foot", &SceneData::Foot);
 }
 
+void PublishEntityCamera(LuaState& lua) {
+    using C = EntityCamera;
+    lua.Class<C>("EntityCamera")
+        // rig.Camera (read/write): the rig's camera, on a child object
+        .Field("Camera", &C::Camera)
+        // rig:SetCameraData(entity, yoffset, projectionType, downAngle, rotateAngle, distance): follow the
+        // entity; rig:SetCameraData(x, y, z, projectionType, downAngle, rotateAngle, distance): stand at a
+        // point. Type 1 is orthographic (size = distance), any other perspective (distance behind the rig).
+        .Method(
+            "SetCameraData",
+            [](C& c, SceneObject* entity, float yoffset, int type, float down, float rotate, float distance) {
+                c.SetCameraData(entity, yoffset, type, down, rotate, distance);
+            },
+            [](C& c, float x, float y, float z, int type, float down, float rotate, float distance) {
+                c.SetCameraData(x, y, z, type, down, rotate, distance);
+            })
+        // rig:SetCameraProjectionType(type): nothing for the current type
+        .Method("SetCameraProjectionType", &C::SetCameraProjectionType)
+        // rig:Shake(x, y, z): a decaying shake for 2 s; replaces a running one
+        .Method("Shake", &C::Shake)
+        // rig:ScreenPointToWorldPoint(screenPoint): the "Ground" point under the pixel, or Vector3.zero
+        .Method("ScreenPointToWorldPoint", &C::ScreenPointToWorldPoint);
+}
+
+// The members MJPlayer and AnimatedEntity publish alike.
+template <class T>
+void PublishAnimOperations(LuaClass<T>& c) {
+    // e:SetAnimSpeed(s): the speed un-pausing restores; e:HasAnim(name); e:PlayAnim(name) (nothing for
+    // an unknown state); e:NowAnimIs(name); e:NowAnimTime(); e:PauseAnim(pause); e:ChangeAnimator(index)
+    // (0-based; outside the list a script error); e:SetAnimTrigger(name, on); e:CrossFadeAnim(name, t)
+    // (t: a fraction of the current state's length); e:SetPosition(Vector2): world (x, 0, y)
+    c.Method("SetAnimSpeed", &T::SetAnimSpeed)
+        .Method("HasAnim", &T::HasAnim)
+        .Method("PlayAnim", &T::PlayAnim)
+        .Method("NowAnimIs", &T::NowAnimIs)
+        .Method("NowAnimTime", &T::NowAnimTime)
+        .Method("PauseAnim", &T::PauseAnim)
+        .Method("ChangeAnimator", &T::ChangeAnimator)
+        .Method("SetAnimTrigger", &T::SetAnimTrigger)
+        .Method("CrossFadeAnim", &T::CrossFadeAnim)
+        .Method("SetPosition", &T::SetPosition);
+}
+
+void PublishMJPlayer(LuaState& lua) {
+    using P = MJPlayer;
+    auto c = lua.Class<P>("MJPlayer");
+    // p.animatorControllers, p.EntityAnim, p.FireTrans, p.FireCenterTrans, p.HandTrans, p.BgTrans
+    // (read/write; lists are arrays indexed from 0)
+    c.Field("animatorControllers", &P::animatorControllers)
+        .Field("EntityAnim", &P::EntityAnim)
+        .Field("FireTrans", &P::FireTrans)
+        .Field("FireCenterTrans", &P::FireCenterTrans)
+        .Field("HandTrans", &P::HandTrans)
+        .Field("BgTrans", &P::BgTrans)
+        // p:SetBg(index): only BgTrans[index] shown (0-based; outside the list a script error)
+        .Method("SetBg", &P::SetBg);
+    PublishAnimOperations(c);
+}
+
+void PublishAnimatedEntity(LuaState& lua) {
+    using E = AnimatedEntity;
+    auto c = lua.Class<E>("AnimatedEntity");
+    // e.animatorControllers, e.EntityAnim (Animator), e.EntityAnim2 (Animation: used without an
+    // animator), e.BackTrans, e.FireTrans, e.HandTrans, e.MiddleTrans, e.BottomTrans, e.ChestTrans,
+    // e.TopTrans (read/write)
+    c.Field("animatorControllers", &E::animatorControllers)
+        .Field("EntityAnim", &E::EntityAnim)
+        .Field("EntityAnim2", &E::EntityAnim2)
+        .Field("BackTrans", &E::BackTrans)
+        .Field("FireTrans", &E::FireTrans)
+        .Field("HandTrans", &E::HandTrans)
+        .Field("MiddleTrans", &E::MiddleTrans)
+        .Field("BottomTrans", &E::BottomTrans)
+        .Field("ChestTrans", &E::ChestTrans)
+        .Field("TopTrans", &E::TopTrans)
+        // e.TriggerCb (read/write): function(otherName) told when a trigger contact of the entity starts
+        .Field("TriggerCb", &E::TriggerCb);
+    PublishAnimOperations(c);
+}
+
 }  // namespace
 
 void PublishScene(LuaState& lua) {
@@ -166,6 +253,9 @@ void PublishScene(LuaState& lua) {
     PublishLightningAnim(lua);
     PublishTweenMaterialColor(lua);
     PublishSceneData(lua);
+    PublishEntityCamera(lua);
+    PublishMJPlayer(lua);
+    PublishAnimatedEntity(lua);
 }
 
 }  // namespace gh

@@ -82,6 +82,9 @@ TEST_F(AudioManagerTest, InstanceBuildsItsObjectsOnceAndKeepsThemAcrossASceneLoa
     ASSERT_NE(SceneObject::Find("Stage"), nullptr);
     EXPECT_EQ(AudioManager::Instance(), am);
     EXPECT_EQ(World::RootObjects().size(), 2u) << "the manager's objects and the new scene";
+    EXPECT_EQ(SceneObject::Find("AudioManager"), root);
+    EXPECT_EQ(SceneObject::Find("AudioManager/OneShot"), child->gameObject())
+        << "the effects voice's object too";
     Frames(1, kDt);
     ExpectMusic(State::Playing, "bgm_a", 0.75f, "the music goes on through the load");
 

@@ -113,6 +113,10 @@ bool ArchivePacker::FromFolder(const std::string& folder, const std::string& ind
             out.Add(name, "Sprite", rel, {});
         } else if (ext == ".wav") {
             out.Add(name, "AudioClip", rel, std::move(*bytes));
+        } else if (ext == ".controller") {
+            out.Add(name, "AnimatorController", rel, std::move(*bytes));
+        } else if (ext == ".anim") {
+            out.Add(name, "AnimationClip", rel, std::move(*bytes));
         } else if (ext == ".json" && IsTemplate(*bytes)) {
             out.Add(name, "SceneObject", rel, std::move(*bytes));
         } else {

@@ -10,6 +10,7 @@
 #include "Register.h"
 #include "engine/io/FileUtil.h"
 #include "engine/log/Log.h"
+#include "engine/object/ObjectRegistry.h"
 
 namespace {
 
@@ -103,7 +104,10 @@ int main(int argc, char** argv) {
     std::string command = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
     gh::RegisterSystemComponents();
-    if (command == "archive") return PackArchive(args);
-    if (command == "manifest") return PackManifest(args);
-    return Usage();
+    int status = command == "archive"    ? PackArchive(args)
+                 : command == "manifest" ? PackManifest(args)
+                                         : Usage();
+    // The check decodes every asset; free what it made before leaving.
+    gh::ObjectRegistry::FreeAll();
+    return status;
 }

@@ -4,9 +4,8 @@
 
 namespace gh {
 
-// A capsule that moves its object with collision handling: Move slides the capsule along what it
-// touches instead of passing through. The headless engine has no colliders, so nothing is ever
-// touched: a move is carried out in full and reports no collision.
+// A capsule that moves its object. Moves are not resolved against the colliders of the scene: a move
+// is carried out in full and reports no collision.
 class CharacterController : public Component {
     GH_OBJECT(CharacterController, Component)
 public:

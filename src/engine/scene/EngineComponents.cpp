@@ -1,7 +1,8 @@
+#include "engine/anim/AnimationComponents.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/ContentLoaders.h"
 #include "engine/content/TextAsset.h"
-#include "engine/physics/CharacterController.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -20,12 +21,13 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Canvas>();
     ComponentRegistry::Register<CanvasScaler>();
     ComponentRegistry::Register<AudioSource>();
-    ComponentRegistry::Register<CharacterController>();
+    RegisterPhysicsComponents();
     RegisterUIToolkit();
     TemplateIO::RegisterResourceLoader();
     RegisterContentLoaders();
     // After the content loaders: an image asked for as any asset is a texture, not a cube map.
     RegisterRenderComponents();
+    RegisterAnimationComponents();
 }
 
 }  // namespace gh

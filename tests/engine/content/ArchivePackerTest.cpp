@@ -29,11 +29,16 @@ TEST_F(ArchivePackerTest, AFolderWithoutAnIndexPacksOneAssetPerFile) {
     dir.Write("in/Icon/emoji.png", test::MakePng(4, 4));
     dir.Write("in/click.wav", AudioClip::Create("c", 10, 1, 8000)->EncodeToWAV());
     dir.Write("in/readme.txt", "hi");
+    dir.Write("in/Anim/Hero.controller",
+              R"({"format": "gamehost.controller/1", "layers": [{"states": [{"name": "Idle"}]}]})");
+    dir.Write("in/Anim/Walk.anim", R"({"format": "gamehost.clip/1"})");
     ArchivePacker p;
     std::string error;
     ASSERT_TRUE(ArchivePacker::FromFolder((dir.path() / "in").string(), "", p, &error)) << error;
     using P = std::pair<std::string, std::string>;
-    EXPECT_EQ(NamesAndTypes(p.index()), (std::vector<P>{{"emoji", "Texture2D"},
+    EXPECT_EQ(NamesAndTypes(p.index()), (std::vector<P>{{"Hero", "AnimatorController"},
+                                                        {"Walk", "AnimationClip"},
+                                                        {"emoji", "Texture2D"},
                                                         {"emoji", "Sprite"},
                                                         {"UILogin", "SceneObject"},
                                                         {"click", "AudioClip"},
@@ -43,7 +48,7 @@ TEST_F(ArchivePackerTest, AFolderWithoutAnIndexPacksOneAssetPerFile) {
     ASSERT_TRUE(ArchivePacker::Check(zip, &error)) << error;
     AssetArchive* a = AssetArchive::LoadFromMemory(zip);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->LoadAllAssets(Object::StaticType()).size(), 6u);
+    EXPECT_EQ(a->LoadAllAssets(Object::StaticType()).size(), 8u);
 }
 
 TEST_F(ArchivePackerTest, AnIndexPacksTheFilesItNames) {

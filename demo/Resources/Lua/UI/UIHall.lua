@@ -20,6 +20,15 @@ function UIHall:OnEnable() print("UIHall.OnEnable") end
 
 function UIHall:Start()
     print("UIHall.Start: view " .. tostring(self.view.GUID) .. " on " .. self.view.transform.parent.name)
+    -- Lobby music: the clip "bgm_lobby" of the packed archive "music/bgm_lobby" in the download
+    -- folder ("make demo" packs it from demo/Archives). Without the archive nothing plays.
+    AudioManager.Instance:PlayBgMusic("Music/bgm_lobby")
+    local music = SceneObject.Find("AudioManager"):GetComponent(AudioSource)
+    if music.isPlaying then
+        print("UIHall: lobby music " .. music.clip.name .. " playing, looping " .. tostring(music.loop))
+    else
+        print("UIHall: no lobby music (the archive music/bgm_lobby is not in the download folder)")
+    end
     -- Close after two seconds, the way a view closes itself.
     StartRoutine(function()
         WaitForSeconds(2)

@@ -1,0 +1,35 @@
+// The physics classes scripts see. Each member has a one-line comment that docs/scripting.md follows.
+#include "bind/PhysicsBindings.h"
+
+#include <string>
+
+#include "bind/LuaState.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/LayerMask.h"
+
+namespace gh {
+
+void RegisterPhysicsClasses(LuaState& s) {
+    s.Class<LayerMask>("LayerMask")
+        // LayerMask.NameToLayer(name): the layer's index, or -1; LayerMask.LayerToName(index): "" when
+        // unnamed
+        .Static("NameToLayer", [](const std::string& n) { return LayerMask::NameToLayer(n); })
+        .Static("LayerToName", &LayerMask::LayerToName)
+        // LayerMask.GetMask(name, ...): the mask of the named layers (unknown names add nothing)
+        .Static("GetMask", [](LuaVarArgs<std::string> names) { return LayerMask::GetMask(names.values); });
+    s.Class<Collider>("Collider")
+        // c.isTrigger (read/write); c.enabled comes from Behaviour
+        .Field("isTrigger", &Collider::isTrigger);
+    s.Class<BoxCollider>("BoxCollider")
+        // b.center, b.size (read/write, object space)
+        .Field("center", &BoxCollider::center)
+        .Field("size", &BoxCollider::size);
+    s.Class<SphereCollider>("SphereCollider")
+        // sp.center, sp.radius (read/write, object space)
+        .Field("center", &SphereCollider::center)
+        .Field("radius", &SphereCollider::radius);
+}
+
+}  // namespace gh

@@ -4,6 +4,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/BaseMeshEffect.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/VertexHelper.h"
 
 namespace gh {
@@ -68,6 +69,10 @@ void Graphic::SetVerticesDirty() {
         m_queued = true;
         s_dirty.push_back(Ref<Graphic>(this));
     }
+}
+
+void Graphic::SetLayoutDirty() {
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
 }
 
 void Graphic::OnPopulateMesh(VertexHelper& vh) {

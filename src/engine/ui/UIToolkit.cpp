@@ -8,7 +8,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Mask.h"
@@ -40,6 +42,8 @@ void RegisterUIToolkit() {
     ComponentRegistry::Register<Slider>();
     ComponentRegistry::Register<InputField>();
     ComponentRegistry::Register<ScrollRect>();
+    ComponentRegistry::Register<EventTrigger>();
+    ComponentRegistry::Register<ContentSizeFitter>();
     EventSystem::Install();
     TweenManager::Install();
     static bool rebuildHooked = false;

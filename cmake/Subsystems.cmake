@@ -2,7 +2,8 @@
 # registration list of gamehost_system, so it links the whole system.
 gh_uses(ui gamehost_core gamehost_assets)
 gh_uses(scene gamehost_assets)
-gh_uses(util gamehost_ui)
+gh_uses(util gamehost_ui gamehost_widgets)
+gh_uses(widgets gamehost_assets)
 gh_uses(update gamehost_util gamehost_ui gamehost_core gamehost_assets)
 gh_uses(platform gamehost_core)
 # The socket manager opens the network-wait overlay, which waits on the dispatch centre.

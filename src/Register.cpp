@@ -23,6 +23,7 @@
 #include "ui/WindowMgr.h"
 #include "update/UpdateRegistration.h"
 #include "util/UtilRegistration.h"
+#include "widgets/WidgetsRegistration.h"
 
 namespace gh {
 
@@ -34,6 +35,7 @@ void RegisterSystemComponents() {
     RegisterPlatformComponents();
     RegisterAssetsComponents();
     RegisterUpdateComponents();
+    RegisterWidgetsComponents();
     // The asset manager answers template references to archived assets from here on.
     ResourceMgr::Instance();
 }
@@ -67,6 +69,7 @@ void PublishSystemClasses(LuaState& lua) {
     PublishNet(lua);
     PublishNetClient(lua);
     PublishScene(lua);
+    PublishWidgets(lua);
     PublishGameUtils(lua);
     PublishLuaExtensions(lua);
     PublishPlatform(lua);

@@ -77,7 +77,7 @@ public:
     virtual bool IsRaycastLocationValid(Vector2 localPoint) const { return true; }
     virtual void SetNativeSize() {}
 
-    // Rebuilds every graphic marked dirty.
+    // Rebuilds every graphic marked dirty that is enabled on an active object.
     static void RebuildDirtyGraphics();
 
     void OnEnable() override { SetAllDirty(); }

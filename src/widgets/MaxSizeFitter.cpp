@@ -27,14 +27,12 @@ void MaxSizeFitter::FitAlongAxis(int axis) {
     if (!rt) return;
     const FitMode fit = axis == 0 ? m_HorizontalFit : m_VerticalFit;
     const float cap = axis == 0 ? m_maxWidth : m_maxHeight;
-    float size = 0;
     if (fit == FitMode::PreferredSize && cap > 0)
-        size = std::min(cap, LayoutUtility::GetPreferredSize(rt, axis));
-    else if (fit == FitMode::MinSize)
-        size = LayoutUtility::GetMinSize(rt, axis);
+        rt->SetSizeWithCurrentAnchors(axis, std::min(cap, LayoutUtility::GetPreferredSize(rt, axis)));
+    else if (fit == FitMode::Unconstrained)
+        rt->SetSizeWithCurrentAnchors(axis, LayoutUtility::GetPreferredSize(rt, axis));
     else
-        size = LayoutUtility::GetPreferredSize(rt, axis);
-    rt->SetSizeWithCurrentAnchors(axis, size);
+        HandleSelfFittingAlongAxis(axis);  // the minimum, or the preferred size without a cap
 }
 
 void MaxSizeFitter::SetLayoutHorizontal() {

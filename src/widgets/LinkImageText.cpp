@@ -27,24 +27,25 @@ constexpr const char* kEmojiSet = "Icon/Emoji";
 
 // Both patterns run over UTF-16, so their match positions are the character indices the vertex
 // layout counts; '.' also matches a line break.
-const icu::RegexPattern& CompilePattern(const char16_t* source) {
+std::unique_ptr<icu::RegexPattern> CompilePattern(const char16_t* source) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError where;
-    icu::RegexPattern* p =
-        icu::RegexPattern::compile(icu::UnicodeString(source), UREGEX_DOTALL, where, status);
+    std::unique_ptr<icu::RegexPattern> p(
+        icu::RegexPattern::compile(icu::UnicodeString(source), UREGEX_DOTALL, where, status));
     if (U_FAILURE(status) || !p) throw std::logic_error("LinkImageText: a tag pattern does not compile");
-    return *p;
+    return p;
 }
 
 const icu::RegexPattern& ImageRegex() {
-    static const icu::RegexPattern& s_ImageRegex =
+    static const std::unique_ptr<icu::RegexPattern> s_ImageRegex =
         CompilePattern(u"<quad name=(.+?) size=(\\d*\\.?\\d+%?) width=(\\d*\\.?\\d+%?) />");
-    return s_ImageRegex;
+    return *s_ImageRegex;
 }
 
 const icu::RegexPattern& HrefRegex() {
-    static const icu::RegexPattern& s_HrefRegex = CompilePattern(u"<a href=([^>\\n\\s]+)>(.*?)(</a>)");
-    return s_HrefRegex;
+    static const std::unique_ptr<icu::RegexPattern> s_HrefRegex =
+        CompilePattern(u"<a href=([^>\\n\\s]+)>(.*?)(</a>)");
+    return *s_HrefRegex;
 }
 
 // Shared scratch for building the rendered text (one rebuild at a time, on the main thread).

@@ -11,7 +11,7 @@ namespace gh {
 
 namespace {
 
-using Alignment = TextSpacing::HorizontalAligmentType;
+using Alignment = TextSpacing::HorizontalAlignmentType;
 
 Alignment AlignmentOf(TextAnchor a) {
     switch (a) {

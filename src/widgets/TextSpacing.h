@@ -17,7 +17,7 @@ class TextSpacing : public BaseMeshEffect {
     GH_OBJECT(TextSpacing, BaseMeshEffect)
 public:
     // The three ways a line is aligned horizontally, from the text's anchor.
-    enum class HorizontalAligmentType { Left = 0, Center = 1, Right = 2 };
+    enum class HorizontalAlignmentType { Left = 0, Center = 1, Right = 2 };
 
     // One line of the text as a run of triangle-stream vertices.
     class Line {

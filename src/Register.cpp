@@ -27,6 +27,7 @@
 #include "ui/WindowMgr.h"
 #include "update/UpdateRegistration.h"
 #include "util/UtilRegistration.h"
+#include "widgets/WidgetsRegistration.h"
 
 namespace gh {
 
@@ -38,6 +39,7 @@ void RegisterSystemComponents() {
     RegisterPlatformComponents();
     RegisterAssetsComponents();
     RegisterUpdateComponents();
+    RegisterWidgetsComponents();
     // The asset manager answers template references to archived assets from here on.
     ResourceMgr::Instance();
     // Every Lua state the host builds from here on publishes the system's classes.
@@ -76,6 +78,7 @@ void PublishSystemClasses(LuaState& lua) {
     PublishNet(lua);
     PublishNetClient(lua);
     PublishScene(lua);
+    PublishWidgets(lua);
     PublishGameUtils(lua);
     PublishLuaExtensions(lua);
     PublishPlatform(lua);

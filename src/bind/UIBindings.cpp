@@ -29,6 +29,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/PointerEventData.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -146,6 +147,52 @@ void PublishEvents(LuaState& s) {
     PublishEvent<float>(s, "SliderEvent");
     PublishEvent<std::string>(s, "StringEvent");
     PublishEvent<Vector2>(s, "ScrollRectEvent");
+}
+
+// ---- event data: what pointer and selection callbacks receive (copies, made for the call)
+
+void PublishEventData(LuaState& s) {
+    s.Class<BaseEventData>("BaseEventData")
+        // e.selectedObject, e.used; e:Use() marks this copy used
+        .Field("selectedObject", &BaseEventData::selectedObject)
+        .Property("used", &BaseEventData::used)
+        .Method("Use", &BaseEventData::Use);
+    s.Class<RaycastResult>("RaycastResult")
+        // r.gameObject, r.distance, r.worldPosition, r.worldNormal, r.screenPosition, r.isValid
+        .Field("gameObject", &RaycastResult::gameObject)
+        .Field("distance", &RaycastResult::distance)
+        .Field("worldPosition", &RaycastResult::worldPosition)
+        .Field("worldNormal", &RaycastResult::worldNormal)
+        .Field("screenPosition", &RaycastResult::screenPosition)
+        .Property("isValid", &RaycastResult::isValid);
+    s.Class<PointerEventData>("PointerEventData")
+        .Base<BaseEventData>()
+        // PointerEventData.InputButton.Left/Right/Middle
+        .Constant("InputButton", EnumTable(s, {{"Left", 0}, {"Right", 1}, {"Middle", 2}}))
+        // Screen points in pixels from the bottom-left corner; e.clickCount, e.clickTime (unscaled)
+        .Field("pointerId", &PointerEventData::pointerId)
+        .Field("button", &PointerEventData::button)
+        .Field("position", &PointerEventData::position)
+        .Field("delta", &PointerEventData::delta)
+        .Field("pressPosition", &PointerEventData::pressPosition)
+        .Field("scrollDelta", &PointerEventData::scrollDelta)
+        .Field("clickCount", &PointerEventData::clickCount)
+        .Field("clickTime", &PointerEventData::clickTime)
+        .Field("eligibleForClick", &PointerEventData::eligibleForClick)
+        .Field("dragging", &PointerEventData::dragging)
+        .Field("useDragThreshold", &PointerEventData::useDragThreshold)
+        // The objects under the pointer, pressed, last pressed, hit at the press, dragged
+        .Field("pointerEnter", &PointerEventData::pointerEnter)
+        .Field("pointerPress", &PointerEventData::pointerPress)
+        .Field("lastPress", &PointerEventData::lastPress)
+        .Field("rawPointerPress", &PointerEventData::rawPointerPress)
+        .Field("pointerDrag", &PointerEventData::pointerDrag)
+        .Field("pointerCurrentRaycast", &PointerEventData::pointerCurrentRaycast)
+        .Field("pointerPressRaycast", &PointerEventData::pointerPressRaycast)
+        // e.enterEventCamera, e.pressEventCamera (nil for overlay canvases); e:IsPointerMoving()
+        .Property("enterEventCamera", &PointerEventData::enterEventCamera)
+        .Property("pressEventCamera", &PointerEventData::pressEventCamera)
+        .Method("IsPointerMoving", &PointerEventData::IsPointerMoving);
 }
 
 // ---- canvas, layout and rendering data
@@ -744,6 +791,7 @@ void PublishTweens(LuaState& s) {
 void RegisterUIClasses(LuaState& s) {
     // Bases before the classes that derive from them.
     PublishEvents(s);
+    PublishEventData(s);
     PublishRectTransformUI(s);
     PublishCanvas(s);
     PublishTextures(s);

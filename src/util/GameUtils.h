@@ -254,6 +254,13 @@ public:
     // Automatic rotation between the two landscape orientations; both portrait orientations forbidden.
     static void SetScreenAutoRotation();
 
+    // ---- Widgets (GameUtilsRadar.cpp) --------------------------------------------------------------------
+
+    // Writes p1 ... p5 into the value holder of go's RadarChart and redraws its value polygon. Throws
+    // std::invalid_argument for a null or destroyed object or one without a radar chart, and
+    // std::runtime_error for a chart without a value polygon.
+    static void SetRadar(SceneObject* go, float p1, float p2, float p3, float p4, float p5);
+
     // ---- Components (header only) --------------------------------------------------------------------
 
     // The object's T component; when it has none, a newly added one. Null for a null or destroyed object.

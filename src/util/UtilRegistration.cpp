@@ -166,6 +166,10 @@ void PublishTransformMembers(Table& t) {
                 static_cast<TrXyz>(&G::LookAt));
 }
 
+void PublishWidgetMembers(Table& t) {
+    t.Static("SetRadar", &GameUtils::SetRadar);
+}
+
 }  // namespace
 
 void PublishGameUtils(LuaState& lua) {
@@ -174,6 +178,7 @@ void PublishGameUtils(LuaState& lua) {
     PublishIdMembers(t);
     PublishFileMembers(t);
     PublishTransformMembers(t);
+    PublishWidgetMembers(t);
 }
 
 void PublishLuaExtensions(LuaState& lua) {

@@ -1,6 +1,8 @@
 #include "engine/log/Log.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace gh {
 
@@ -29,6 +31,16 @@ void Log::Write(LogLevel level, std::string_view text) {
         Sink s = sinks[i].sink;
         s(level, text);
     }
+}
+
+std::string Log::FloatText(float v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
+    std::string s(buf);
+    for (char& c : s) c = c == 'e' ? 'E' : c;
+    return s;
 }
 
 int Log::AddSink(Sink sink) {

@@ -26,6 +26,9 @@ public:
     // "[I] text", "[W] text", "[E] text": the player's line format.
     static std::string Format(LogLevel level, std::string_view text);
     static char LevelLetter(LogLevel level);
+    // A float as log lines write it: up to seven significant digits, no trailing zeros, an exponent as
+    // "E" ("1E+08"); "Infinity", "-Infinity", "NaN".
+    static std::string FloatText(float v);
 
 private:
     struct Entry {

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutRebuilder.h"
 
 namespace gh {
 
@@ -89,6 +90,8 @@ void Canvas::ForceUpdateCanvases() {
             scaler->Handle();
         c->UpdateRootLayout();
     }
+    // Layout before meshes: the layout passes resize rectangles, which dirties their graphics.
+    LayoutRebuilder::RebuildPending();
     Graphic::RebuildDirtyGraphics();
 }
 

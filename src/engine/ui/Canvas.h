@@ -56,8 +56,9 @@ public:
 
     // Canvases whose component is enabled on an active object, in the order they were enabled.
     static std::vector<Canvas*> ActiveCanvases();
-    // Brings every root canvas up to date with the screen and its scaler, then rebuilds the meshes of
-    // graphics marked dirty. The event system runs it before raycasting, the tween phase after tweens.
+    // Brings every root canvas up to date with the screen and its scaler, lays out the trees queued
+    // for layout (LayoutRebuilder), then rebuilds the meshes of graphics marked dirty. The event system runs
+    // it before raycasting, the tween phase after tweens.
     static void ForceUpdateCanvases();
 
     void OnEnable() override;

@@ -4,6 +4,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/BaseMeshEffect.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/VertexHelper.h"
 
 namespace gh {
@@ -70,6 +71,10 @@ void Graphic::SetVerticesDirty() {
     }
 }
 
+void Graphic::SetLayoutDirty() {
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
+
 void Graphic::OnPopulateMesh(VertexHelper& vh) {
     Rect r = GetPixelAdjustedRect();
     Color32 c = Color32::From(m_color);
@@ -115,8 +120,15 @@ void Graphic::RebuildDirtyGraphics() {
     if (s_dirty.empty()) return;
     std::vector<Ref<Graphic>> batch;
     batch.swap(s_dirty);
-    for (const Ref<Graphic>& g : batch)
-        if (g) g->Rebuild();
+    // Only what can be drawn: a graphic that is off, inactive or part of a loaded template stays dirty
+    // (reading its mesh still builds it) and is queued again when it is enabled.
+    for (const Ref<Graphic>& g : batch) {
+        if (!g) continue;
+        if (g->isActiveAndEnabled())
+            g->Rebuild();
+        else
+            g->m_queued = false;
+    }
 }
 
 }  // namespace gh

@@ -56,9 +56,15 @@ public:
                         bool useRGB = true);
     void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
 
-    void SetVerticesDirty();
+    // Marks the mesh for a rebuild; subclasses that derive more from their text or size hook in here.
+    virtual void SetVerticesDirty();
     void SetMaterialDirty() {}
-    void SetAllDirty() { SetVerticesDirty(); }
+    // Queues the layout of this object's tree (LayoutRebuilder): its layout size may have changed.
+    void SetLayoutDirty();
+    void SetAllDirty() {
+        SetLayoutDirty();
+        SetVerticesDirty();
+    }
     bool IsVerticesDirty() const { return m_dirty; }
     // Rebuilds now when dirty.
     void Rebuild();
@@ -71,11 +77,11 @@ public:
     virtual bool IsRaycastLocationValid(Vector2 localPoint) const { return true; }
     virtual void SetNativeSize() {}
 
-    // Rebuilds every graphic marked dirty.
+    // Rebuilds every graphic marked dirty that is enabled on an active object.
     static void RebuildDirtyGraphics();
 
     void OnEnable() override { SetAllDirty(); }
-    void OnDisable() override {}
+    void OnDisable() override { SetLayoutDirty(); }
     void OnRectTransformDimensionsChange() override { SetVerticesDirty(); }
 
 protected:

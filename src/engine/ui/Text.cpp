@@ -8,6 +8,7 @@ namespace gh {
 void Text::SetText(std::string v) {
     if (v == m_text) return;
     m_text = std::move(v);
+    SetLayoutDirty();
     SetVerticesDirty();
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/TextAnchor.h"
 
 namespace gh {
@@ -18,7 +19,10 @@ struct TextSettings;
 //
 // The mesh has one quad per visible glyph (four vertices: top-left, top-right, bottom-right,
 // bottom-left; spaces, line breaks and tags make none), in character order.
-class Text : public MaskableGraphic {
+//
+// As a layout source it reports its preferred width and height (minimum 0, not flexible), so a
+// content-size fitter on its object follows the text.
+class Text : public MaskableGraphic, public LayoutSource {
     GH_OBJECT(Text, MaskableGraphic)
 public:
     enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
@@ -63,8 +67,8 @@ public:
 
     // The width of the widest line without wrapping, and the height of all lines wrapped at the
     // rectangle's width (when wrapping), in canvas units. Zero for an empty text.
-    float preferredWidth() const;
-    float preferredHeight() const;
+    float preferredWidth() const override;
+    float preferredHeight() const override;
     // The font size last used for the mesh (differs from fontSize with best fit).
     int renderedFontSize() const { return m_renderedSize; }
     // Lines of the last built mesh.
@@ -82,6 +86,7 @@ private:
     void Set(T& field, T v) {
         if (field == v) return;
         field = v;
+        SetLayoutDirty();
         SetVerticesDirty();
     }
     void Settings(detail::TextSettings& s, int size) const;

@@ -6,6 +6,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Mask.h"
@@ -37,6 +39,8 @@ void RegisterUIToolkit() {
     ComponentRegistry::Register<Slider>();
     ComponentRegistry::Register<InputField>();
     ComponentRegistry::Register<ScrollRect>();
+    ComponentRegistry::Register<EventTrigger>();
+    ComponentRegistry::Register<ContentSizeFitter>();
 }
 
 }  // namespace gh

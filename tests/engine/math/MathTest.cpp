@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Random.h"
@@ -54,6 +55,17 @@ TEST(RandomTest, IsRepeatableAndInRange) {
     }
     EXPECT_EQ(Random::Range(5, 5), 5);
     EXPECT_EQ(Random::Range(5, 1), 5);
+}
+
+TEST(ColorTest, EightBitChannelsRoundHalvesToEven) {
+    struct Case {
+        float value;
+        uint8_t byte;
+    };
+    // x / 255 in single precision times 255 gives x back exactly for these halves.
+    const Case cases[] = {{0.5f / 255, 0}, {1.5f / 255, 2}, {2.5f / 255, 2}, {0.5f, 128},
+                          {-1, 0},         {2, 255},        {0.2f, 51},      {1, 255}};
+    for (const Case& c : cases) EXPECT_EQ(Color32::From({c.value, 0, 0, 1}).r, c.byte) << c.value;
 }
 
 }  // namespace

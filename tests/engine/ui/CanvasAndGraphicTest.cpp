@@ -137,6 +137,28 @@ TEST_F(CanvasAndGraphicTest, MeshEffectsRunInComponentOrder) {
     EXPECT_EQ(img->rebuildCount(), before + 1);
 }
 
+TEST_F(CanvasAndGraphicTest, CanvasUpdateRebuildsOnlyWhatCanBeDrawn) {
+    test::UIScene ui;
+    SceneObject* shown = ui.Rect("Shown", {10, 10});
+    SceneObject* hidden = ui.Rect("Hidden", {10, 10});
+    hidden->SetActive(false);
+    auto* a = shown->AddComponent<Image>();
+    auto* b = hidden->AddComponent<Image>();
+    auto* asset = SceneObject::CreateAsset("Asset", true)->AddComponent<Image>();
+    asset->SetColor({1, 0, 0, 1});
+    b->SetColor({1, 0, 0, 1});
+    Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(a->rebuildCount(), 1);
+    EXPECT_EQ(b->rebuildCount(), 0) << "inactive";
+    EXPECT_EQ(asset->rebuildCount(), 0) << "part of a loaded template";
+    EXPECT_EQ(b->mesh().vertexCount(), 4) << "reading the mesh still builds it";
+    b->SetColor({0, 1, 0, 1});
+    hidden->SetActive(true);
+    Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(b->rebuildCount(), 2) << "enabling queues it again";
+    EXPECT_EQ(b->mesh().colors[0], Color32(0, 255, 0, 255));
+}
+
 TEST_F(CanvasAndGraphicTest, TextMetricsAreDeterministic) {
     test::UIScene ui;
     SceneObject* go = ui.Rect("Label", {100, 200});

@@ -14,6 +14,8 @@ function UIHall:Awake(view, go, utils)
     self.view = view
     -- Click handlers are released by the view when it is destroyed.
     view:AddClickCall_L(utils:Find(go, "BtnStart"), UIHall.OnStartClick, self)
+    self:ShowRadar(utils:Find(go, "Radar"))
+    self.richText = utils:Find(go, "RichText")
 end
 
 function UIHall:OnEnable() print("UIHall.OnEnable") end
@@ -29,6 +31,7 @@ function UIHall:Start()
     else
         print("UIHall: no lobby music (the archive music/bgm_lobby is not in the download folder)")
     end
+    self:ShowRichText(self.richText)
     -- Close after two seconds, the way a view closes itself.
     StartRoutine(function()
         WaitForSeconds(2)
@@ -50,6 +53,25 @@ function UIHall:OnStartClick(btn)
     UIMessageBox.Show("Start the game?", "Lobby",
         UIMessageBox.OnBtnClick(function() print("UIHall: confirmed") end),
         UIMessageBox.OnBtnClick(function() print("UIHall: not now") end))
+end
+
+-- The player's five values on the radar chart, in the order bottom-left, bottom-right, right, apex,
+-- left (its corner labels run bottom-left, apex, left, bottom-right, right).
+function UIHall:ShowRadar(radar)
+    GameUtils.SetRadar(radar, 0.9, 0.6, 0.75, 1, 0.4)
+    -- Any UI object hands its pointer events to script functions through a listener.
+    PointerEventListener.Get(radar).onClick = function(e)
+        print(string.format("UIHall: radar tapped at %.0f, %.0f", e.position.x, e.position.y))
+    end
+end
+
+-- The rich text shows its link in blue and its emoji tag as an image from "Icon/Emoji", made when
+-- the text is first enabled.
+function UIHall:ShowRichText(rich)
+    print("UIHall: rich text " .. rich:GetComponent(Text).text)
+    local emoji = rich.transform:Find("Image")
+    local sprite = emoji and emoji:GetComponent(Image).sprite
+    print("UIHall: emoji image " .. (sprite and sprite.name or "missing"))
 end
 
 function UIHall:OnDisable() print("UIHall.OnDisable") end

@@ -120,10 +120,12 @@ TEST(EventFeedTest, RefusesMalformedFiles) {
         {R"([{"frame": 1, "message": "x"}])", "events entry 0: message must be an object"},
         {R"([{"frame": 1, "keyboard": "press"}])",
          R"(events entry 0: keyboard must be "type", "done" or "cancel")"},
-        {R"([{"frame": 1, "keyboard": true}])", R"(events entry 0: keyboard must be "type", "done" or "cancel")"},
+        {R"([{"frame": 1, "keyboard": true}])",
+         R"(events entry 0: keyboard must be "type", "done" or "cancel")"},
         {R"([{"frame": 0, "keyboard": "done"}, {"frame": 1, "keyboard": "type"}])",
          R"(events entry 1: keyboard "type" needs a text)"},
-        {R"([{"frame": 1, "keyboard": "type", "text": 5}])", R"(events entry 0: keyboard "type" needs a text)"},
+        {R"([{"frame": 1, "keyboard": "type", "text": 5}])",
+         R"(events entry 0: keyboard "type" needs a text)"},
     };
     for (const Case& c : cases) {
         EventFeed f;

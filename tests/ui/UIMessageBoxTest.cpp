@@ -145,7 +145,8 @@ TEST_F(UIMessageBoxTest, EachArgumentListChoosesItsFormOrIsRefused) {
         // cancelcall)
         {R"(UIMessageBox.Show("hello", ok, cancel, hook))", nullptr, "友情提示", "hello", true, false, true},
         {R"(UIMessageBox.Show("hello", ok, cancel, nil))", nullptr, "友情提示", "hello", true, false, false},
-        {R"(UIMessageBox.Show("hello", ok, cancel, toggled))", nullptr, "友情提示", "hello", true, true, false},
+        {R"(UIMessageBox.Show("hello", ok, cancel, toggled))", nullptr, "友情提示", "hello", true, true,
+         false},
         {R"(UIMessageBox.Show("hello", ok, nil, toggled))", nullptr, "友情提示", "hello", false, true, false},
         {R"(UIMessageBox.Show("hello", "Title", ok, cancel))", nullptr, "Title", "hello", true, false, false},
         {R"(UIMessageBox.Show("hello", "Title", ok, function() end))", kBox},
@@ -156,8 +157,8 @@ TEST_F(UIMessageBoxTest, EachArgumentListChoosesItsFormOrIsRefused) {
          true, true},
         {R"(UIMessageBox.Show("hello", "Title", ok, cancel, toggled, nil))", nullptr, "Title", "hello", true,
          true, false},
-        {R"(UIMessageBox.Show("hello", "Title", function() end, function() end, function() end, nil))", nullptr,
-         "Title", "hello", true, true, false},
+        {R"(UIMessageBox.Show("hello", "Title", function() end, function() end, function() end, nil))",
+         nullptr, "Title", "hello", true, true, false},
         {R"(UIMessageBox.Show("hello", "Title", ok, cancel, toggled, "hook"))", kBox},
         // 7 arguments
         {R"(UIMessageBox.Show("hello", "Title", ok, cancel, toggled, nil, nil))", kBox},
@@ -195,7 +196,8 @@ TEST_F(UIMessageBoxTest, EachArgumentListChoosesItsFormOrIsRefused) {
         EXPECT_EQ(TextOf(context), c.context) << c.call;
         EXPECT_EQ(cancelButton->gameObject()->activeSelf(), c.cancelShown) << c.call;
         EXPECT_EQ(toggle->gameObject()->activeSelf(), c.toggleShown) << c.call;
-        EXPECT_EQ(view->transform()->parent(), WindowMgr::Instance()->GetUIParent(UIType::WindowUI)) << c.call;
+        EXPECT_EQ(view->transform()->parent(), WindowMgr::Instance()->GetUIParent(UIType::WindowUI))
+            << c.call;
         Frames(7, 0.05);
         Lines notes = Notes();
         EXPECT_EQ(notes, c.started ? Lines{"start BtnSure"} : Lines{}) << c.call;

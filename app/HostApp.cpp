@@ -9,6 +9,7 @@
 
 #include "EventFeed.h"
 #include "Register.h"
+#include "engine/android/SimulatedActivity.h"
 #include "engine/content/Resources.h"
 #include "engine/device/Application.h"
 #include "engine/device/Screen.h"
@@ -21,7 +22,7 @@ namespace gh {
 
 const char* HostApp::Usage() {
     return "usage: gamehost --app DIR [--data DIR] [--frames N] [--dt SECONDS] [--events FILE] [--log FILE] "
-           "[--screen WxH]";
+           "[--screen WxH] [--activity FILE]";
 }
 
 std::optional<HostApp::Options> HostApp::ParseArgs(const std::vector<std::string>& args, std::string* error) {
@@ -37,7 +38,7 @@ std::optional<HostApp::Options> HostApp::ParseArgs(const std::vector<std::string
         };
         const std::string* v = nullptr;
         if (a == "--app" || a == "--data" || a == "--frames" || a == "--dt" || a == "--events" ||
-            a == "--log" || a == "--screen") {
+            a == "--log" || a == "--screen" || a == "--activity") {
             if (!(v = value())) return std::nullopt;
         } else {
             *error = "unknown option " + a;
@@ -66,6 +67,8 @@ std::optional<HostApp::Options> HostApp::ParseArgs(const std::vector<std::string
             o.events = *v;
         } else if (a == "--log") {
             o.log = *v;
+        } else if (a == "--activity") {
+            o.activity = *v;
         } else if (a == "--screen") {
             int w = 0, h = 0;
             char x = 0, extra = 0;
@@ -83,6 +86,17 @@ std::optional<HostApp::Options> HostApp::ParseArgs(const std::vector<std::string
         return std::nullopt;
     }
     return o;
+}
+
+bool HostApp::LoadActivityRules(const Options& o, const std::string& appDir, std::string* error) {
+    std::string path = o.activity;
+    if (path.empty()) {
+        std::filesystem::path own = std::filesystem::path(appDir) / SimulatedActivity::kRuleFile;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(own, ec)) return true;
+        path = own.string();
+    }
+    return SimulatedActivity::LoadFile(path, error);
 }
 
 int HostApp::Run(const Options& o) {
@@ -131,6 +145,10 @@ int HostApp::Run(const Options& o) {
     Screen::SetSize(o.screenWidth, o.screenHeight);
     Resources::SetRoot((appDir / "Resources").string());
     RegisterSystemComponents();
+    if (!LoadActivityRules(o, appDir.string(), &error)) {
+        Log::Error("gamehost: " + error);
+        return finish(2);
+    }
 
     if (!SceneManager::LoadScene(Application::firstScene())) return finish(1);
 

@@ -7,6 +7,7 @@ namespace gh {
 
 // The headless player: boots an app package, runs frames and prints the engine log.
 //   gamehost --app DIR [--data DIR] [--frames N] [--dt SECONDS] [--events FILE] [--log FILE] [--screen WxH]
+//            [--activity FILE]
 class HostApp {
 public:
     struct Options {
@@ -17,6 +18,8 @@ public:
         std::string events;
         std::string log;
         int screenWidth = 1334, screenHeight = 750;
+        // The activity rule file; empty: the app package's own, when it has one.
+        std::string activity;
     };
 
     // Parses the command line; nullopt (with `error`) on a bad one.
@@ -24,6 +27,11 @@ public:
     static const char* Usage();
     // Runs the app; returns the process exit status (0 after a normal quit).
     static int Run(const Options& options);
+
+private:
+    // Sets up the simulated activity from --activity, or from the app package's rule file when it has
+    // one. False (with `error`) for a file that cannot be read or is malformed.
+    static bool LoadActivityRules(const Options& options, const std::string& appDir, std::string* error);
 };
 
 }  // namespace gh

@@ -2,6 +2,7 @@
 
 #include "EventFeed.h"
 #include "HostApp.h"
+#include "engine/android/JavaBridge.h"
 #include "engine/device/Application.h"
 #include "engine/device/Screen.h"
 #include "engine/loop/Player.h"
@@ -14,7 +15,7 @@ namespace {
 TEST(HostAppArgs, ParsesTheCommandLine) {
     std::string error;
     auto o = HostApp::ParseArgs({"--app", "demo", "--data", "d", "--frames", "5", "--dt", "0.1", "--events",
-                                 "e.json", "--log", "l.txt", "--screen", "2340x1080"},
+                                 "e.json", "--log", "l.txt", "--screen", "2340x1080", "--activity", "r.json"},
                                 &error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->app, "demo");
@@ -25,6 +26,7 @@ TEST(HostAppArgs, ParsesTheCommandLine) {
     EXPECT_EQ(o->log, "l.txt");
     EXPECT_EQ(o->screenWidth, 2340);
     EXPECT_EQ(o->screenHeight, 1080);
+    EXPECT_EQ(o->activity, "r.json");
 
     auto d = HostApp::ParseArgs({"--app", "x"}, &error);
     ASSERT_TRUE(d);
@@ -106,6 +108,33 @@ TEST_F(HostAppTest, MissingAppOrSceneFailsWithAnErrorLine) {
     o2.frames = 1;
     EXPECT_EQ(HostApp::Run(o2), 1);
     EXPECT_TRUE(log.ContainsSubstring("Scene 'Nope' couldn't be loaded"));
+}
+
+TEST_F(HostAppTest, TheActivityRulesComeFromTheAppPackageOrTheCommandLine) {
+    const std::string app = MakeApp();
+    HostApp::Options o = Options(app);
+    o.frames = 1;
+    // Without a rule file the activity answers with Java's defaults.
+    EXPECT_EQ(HostApp::Run(o), 0);
+    EXPECT_EQ(JavaBridge::Activity().Call<JavaString>("GetChannelInfo"), std::nullopt);
+
+    dir.Write("app/activity.json", R"({"methods": {"GetChannelInfo": {"returns": "own"}}})");
+    EXPECT_EQ(HostApp::Run(o), 0);
+    EXPECT_EQ(JavaBridge::Activity().Call<JavaString>("GetChannelInfo"), "own");
+
+    o.activity = dir.Write("other.json", R"({"methods": {"GetChannelInfo": {"returns": "given"}}})");
+    EXPECT_EQ(HostApp::Run(o), 0);
+    EXPECT_EQ(JavaBridge::Activity().Call<JavaString>("GetChannelInfo"), "given");
+
+    // A malformed or missing file stops the player before the first frame.
+    log.Clear();
+    o.activity = dir.Write("bad.json", R"({"methods": {"GetChannelInfo": {"returns": []}}})");
+    EXPECT_EQ(HostApp::Run(o), 2);
+    EXPECT_TRUE(log.ContainsSubstring("methods.GetChannelInfo: \"returns\" must be a text"));
+    o.activity = (dir.path() / "none.json").string();
+    EXPECT_EQ(HostApp::Run(o), 2);
+    EXPECT_TRUE(log.ContainsSubstring("cannot read the activity rule file"));
+    JavaBridge::Reset();
 }
 
 TEST(EventFeedTest, RefusesMalformedFiles) {

@@ -16,8 +16,9 @@ namespace gh {
 // The TapTap login SDK, as a headless stand-in. The SDK calls start asynchronous operations; the
 // stand-in keeps the account signed in on the device and completes each operation against it, in the
 // order the operations began, as SetCompletion says:
-//   NextFrame (the default)  at the poll step of the next frame, as a network service answers (once
-//                            Install has joined the frame; the system's registration does that);
+//   NextFrame (the default)  at the poll step of a later frame, as a network service answers: the next
+//                            one, or the frame `frames` frames on (once Install has joined the frame;
+//                            the system's registration does that);
 //   Manual                   only when CompletePending is called (tests);
 //   AtOnce                   as the operation starts.
 // A routine awaiting an operation resumes on the main thread.
@@ -42,7 +43,8 @@ public:
     static std::shared_ptr<TapTapTask<std::monostate>> Logout();
 
     // ---- the stand-in's controls
-    static void SetCompletion(Completion completion);
+    // `frames` (at least 1) is how many frames a NextFrame operation takes.
+    static void SetCompletion(Completion completion, int frames = 1);
     // Joins the frame's poll step, where NextFrame completions happen. Idempotent.
     static void Install();
     static void SetSignedIn(std::optional<TapTapUser> user,

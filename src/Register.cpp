@@ -34,6 +34,7 @@ void RegisterSystemComponents() {
     RegisterPlatformComponents();
     RegisterAssetsComponents();
     RegisterUpdateComponents();
+    RegisterUtilComponents();
     // The asset manager answers template references to archived assets from here on.
     ResourceMgr::Instance();
 }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "EventFeed.h"
 #include "HostApp.h"
 #include "engine/android/JavaBridge.h"
 #include "engine/device/Application.h"
 #include "engine/device/Screen.h"
+#include "engine/io/FileUtil.h"
 #include "engine/loop/Player.h"
 #include "engine/loop/Time.h"
+#include "engine/render/Texture2D.h"
 #include "support/EngineFixture.h"
 
 namespace gh::test {
@@ -49,6 +53,10 @@ TEST(HostAppArgs, RefusesBadCommandLines) {
         {{"--app", "a", "--screen", "100"}, "--screen needs a size such as 1334x750"},
         {{"--app", "a", "--screen", "0x10"}, "--screen needs a size such as 1334x750"},
         {{"--app", "a", "--bogus"}, "unknown option --bogus"},
+        {{"--app", "a", "--capture", "5"}, "--capture needs a frame and a file"},
+        {{"--app", "a", "--capture", "x", "f.png"}, "--capture needs a whole number of frames"},
+        {{"--app", "a", "--frames", "5", "--capture", "5", "f.png"},
+         "--capture needs a frame that runs (below --frames)"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -135,6 +143,44 @@ TEST_F(HostAppTest, TheActivityRulesComeFromTheAppPackageOrTheCommandLine) {
     EXPECT_EQ(HostApp::Run(o), 2);
     EXPECT_TRUE(log.ContainsSubstring("cannot read the activity rule file"));
     JavaBridge::Reset();
+}
+
+TEST_F(HostAppTest, CaptureWritesTheDemosScreenAsAPng) {
+    HostApp::Options o = Options(GAMEHOST_SOURCE_DIR "/demo");
+    o.dt = 1.0 / 30;
+    o.frames = 40;
+    o.captureFrame = 30;
+    o.captureFile = (dir.path() / "demo.png").string();
+    ASSERT_EQ(HostApp::Run(o), 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "gamehost: captured frame 30 to " + o.captureFile));
+    std::optional<std::string> png = FileUtil::ReadAll(o.captureFile);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    Texture2D* shot = Texture2D::FromImage(*png, "shot");
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->width(), 1334);
+    EXPECT_EQ(shot->height(), 750);
+    // The UI camera's background in a corner, and more than one colour on the screen.
+    const Color32 corner = shot->GetPixel32(0, 0);
+    bool other = false;
+    for (int y = 0; y < shot->height() && !other; y += 7)
+        for (int x = 0; x < shot->width() && !other; x += 7) other = !(shot->GetPixel32(x, y) == corner);
+    EXPECT_TRUE(other);
+    Object::DestroyImmediate(shot);
+
+    // A file that cannot be written, or a frame that never runs, is a failed run.
+    o.frames = 2;
+    o.captureFrame = 1;
+    // A folder stands where the file would go.
+    o.captureFile = (dir.path() / "taken").string();
+    std::filesystem::create_directories(o.captureFile);
+    EXPECT_EQ(HostApp::Run(o), 1);
+    EXPECT_TRUE(log.ContainsSubstring("gamehost: cannot write the capture " + o.captureFile));
+    o.captureFrame = 50;
+    o.frames = std::nullopt;
+    o.events = dir.Write("quit.json", R"([{"frame": 3, "quit": true}])");
+    EXPECT_EQ(HostApp::Run(o), 1);
+    EXPECT_TRUE(log.ContainsSubstring("gamehost: the run ended before frame 50 to capture"));
 }
 
 TEST(EventFeedTest, RefusesMalformedFiles) {

@@ -9,19 +9,23 @@
 
 #include "EventFeed.h"
 #include "Register.h"
+#include "engine/android/SimulatedActivity.h"
 #include "engine/content/Resources.h"
 #include "engine/device/Application.h"
 #include "engine/device/Screen.h"
+#include "engine/io/FileUtil.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Player.h"
 #include "engine/loop/Time.h"
+#include "engine/render/CanvasRasterizer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/SceneManager.h"
 
 namespace gh {
 
 const char* HostApp::Usage() {
     return "usage: gamehost --app DIR [--data DIR] [--frames N] [--dt SECONDS] [--events FILE] [--log FILE] "
-           "[--screen WxH]";
+           "[--screen WxH] [--activity FILE] [--capture FRAME FILE]";
 }
 
 std::optional<HostApp::Options> HostApp::ParseArgs(const std::vector<std::string>& args, std::string* error) {
@@ -36,8 +40,12 @@ std::optional<HostApp::Options> HostApp::ParseArgs(const std::vector<std::string
             return &args[++i];
         };
         const std::string* v = nullptr;
+        if (a == "--capture") {
+            if (!ParseCapture(args, i, o, error)) return std::nullopt;
+            continue;
+        }
         if (a == "--app" || a == "--data" || a == "--frames" || a == "--dt" || a == "--events" ||
-            a == "--log" || a == "--screen") {
+            a == "--log" || a == "--screen" || a == "--activity") {
             if (!(v = value())) return std::nullopt;
         } else {
             *error = "unknown option " + a;
@@ -66,6 +74,8 @@ std::optional<HostApp::Options> HostApp::ParseArgs(const std::vector<std::string
             o.events = *v;
         } else if (a == "--log") {
             o.log = *v;
+        } else if (a == "--activity") {
+            o.activity = *v;
         } else if (a == "--screen") {
             int w = 0, h = 0;
             char x = 0, extra = 0;
@@ -82,7 +92,51 @@ std::optional<HostApp::Options> HostApp::ParseArgs(const std::vector<std::string
         *error = "--app is required";
         return std::nullopt;
     }
+    if (o.captureFrame && o.frames && *o.captureFrame >= *o.frames) {
+        *error = "--capture needs a frame that runs (below --frames)";
+        return std::nullopt;
+    }
     return o;
+}
+
+bool HostApp::ParseCapture(const std::vector<std::string>& args, size_t& i, Options& o, std::string* error) {
+    if (i + 2 >= args.size()) {
+        *error = "--capture needs a frame and a file";
+        return false;
+    }
+    const std::string& frame = args[++i];
+    char* end = nullptr;
+    long long n = std::strtoll(frame.c_str(), &end, 10);
+    if (end == frame.c_str() || *end || n < 0) {
+        *error = "--capture needs a whole number of frames";
+        return false;
+    }
+    o.captureFrame = n;
+    o.captureFile = args[++i];
+    return true;
+}
+
+bool HostApp::WriteCapture(const std::string& path, std::string* error) {
+    Texture2D* screen = CanvasRasterizer::RenderScreen();
+    const std::string png = screen->EncodeToPNG();
+    Object::DestroyImmediate(screen);
+    if (png.empty() || !FileUtil::WriteAll(path, png)) {
+        *error = "cannot write the capture " + path;
+        return false;
+    }
+    Log::Info("gamehost: captured frame " + std::to_string(Time::frameCount() - 1) + " to " + path);
+    return true;
+}
+
+bool HostApp::LoadActivityRules(const Options& o, const std::string& appDir, std::string* error) {
+    std::string path = o.activity;
+    if (path.empty()) {
+        std::filesystem::path own = std::filesystem::path(appDir) / SimulatedActivity::kRuleFile;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(own, ec)) return true;
+        path = own.string();
+    }
+    return SimulatedActivity::LoadFile(path, error);
 }
 
 int HostApp::Run(const Options& o) {
@@ -131,9 +185,15 @@ int HostApp::Run(const Options& o) {
     Screen::SetSize(o.screenWidth, o.screenHeight);
     Resources::SetRoot((appDir / "Resources").string());
     RegisterSystemComponents();
+    if (!LoadActivityRules(o, appDir.string(), &error)) {
+        Log::Error("gamehost: " + error);
+        return finish(2);
+    }
 
     if (!SceneManager::LoadScene(Application::firstScene())) return finish(1);
 
+    int status = 0;
+    bool captured = false;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     for (int64_t frame = 0; !o.frames || frame < *o.frames; ++frame) {
@@ -151,10 +211,21 @@ int HostApp::Run(const Options& o) {
             last = now;
             Player::Step(dt);
         }
+        if (o.captureFrame && frame == *o.captureFrame) {
+            captured = true;
+            if (!WriteCapture(o.captureFile, &error)) {
+                Log::Error("gamehost: " + error);
+                status = 1;
+            }
+        }
         if (Application::IsQuitRequested()) break;
     }
+    if (o.captureFrame && !captured) {
+        Log::Error("gamehost: the run ended before frame " + std::to_string(*o.captureFrame) + " to capture");
+        status = 1;
+    }
     Player::Shutdown();
-    return finish(0);
+    return finish(status);
 }
 
 }  // namespace gh

@@ -40,6 +40,7 @@ void RegisterSystemComponents() {
     RegisterAssetsComponents();
     RegisterUpdateComponents();
     RegisterWidgetsComponents();
+    RegisterUtilComponents();
     // The asset manager answers template references to archived assets from here on.
     ResourceMgr::Instance();
     // Every Lua state the host builds from here on publishes the system's classes.

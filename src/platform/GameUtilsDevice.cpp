@@ -189,10 +189,10 @@ void GameUtils::GoToWebApp(const std::optional<std::string>& appUrl) {
 
 void GameUtils::SetScreenAutoRotation() {
     Screen::SetOrientation(ScreenOrientation::AutoRotation);
-    Screen::autorotateToLandscapeLeft = true;
-    Screen::autorotateToLandscapeRight = true;
-    Screen::autorotateToPortrait = false;
-    Screen::autorotateToPortraitUpsideDown = false;
+    Screen::SetAutorotate(ScreenOrientation::LandscapeLeft, true);
+    Screen::SetAutorotate(ScreenOrientation::LandscapeRight, true);
+    Screen::SetAutorotate(ScreenOrientation::Portrait, false);
+    Screen::SetAutorotate(ScreenOrientation::PortraitUpsideDown, false);
 }
 
 }  // namespace gh

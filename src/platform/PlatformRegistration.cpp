@@ -9,6 +9,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "platform/GamePaySDK.h"
 #include "platform/NativeMsgListener.h"
+#include "platform/detail/CheckedInt.h"
 #include "util/GameUtils.h"
 
 namespace gh {
@@ -34,10 +35,13 @@ void PublishGamePaySDK(LuaState& lua) {
             "ApplePayInit", [] { return P::ApplePayInit; }, [](bool v) { P::ApplePayInit = v; })
         .StaticProperty(
             "GetAppleProducts", [] { return P::GetAppleProducts; }, [](bool v) { P::GetAppleProducts = v; })
+        // The time stamp is checked, never saturated: 0 .. 4294967295.
         .Static("WXStartPay",
                 [](const ScriptText& partnerId, const ScriptText& waresid, const ScriptText& orderid,
-                   uint32_t timeStamp, const ScriptText& sign) {
-                    P::WXStartPay(T(partnerId), T(waresid), T(orderid), timeStamp, T(sign));
+                   const LuaScalar& timeStamp, const ScriptText& sign) {
+                    P::WXStartPay(T(partnerId), T(waresid), T(orderid),
+                                  detail::CheckedUInt32(timeStamp, "GamePaySDK.WXStartPay", "timeStamp"),
+                                  T(sign));
                 })
         .Static("WXLogin",
                 [](const ScriptText& scope, const ScriptText& state) { P::WXLogin(T(scope), T(state)); })
@@ -51,14 +55,23 @@ void PublishGamePaySDK(LuaState& lua) {
                 })
         .Static("AliAuth", [](const ScriptText& url) { P::AliAuth(T(url)); })
         .Static("AliPay", [](const ScriptText& orderinfo) { P::AliPay(T(orderinfo)); })
-        // The value may be left out: then it is the empty text.
-        .Static("KuaiShou",
-                WithDefaults([](int32_t key, const ScriptText& value) { P::KuaiShou(key, T(value)); },
+        // The value may be left out: then it is the empty text. The key is a checked 32-bit integer.
+        .Static("KuaiShou", WithDefaults(
+                                [](const LuaScalar& key, const ScriptText& value) {
+                                    P::KuaiShou(detail::CheckedInt32(key, "GamePaySDK.KuaiShou", "key"),
+                                                T(value));
+                                },
+                                ScriptText{std::string()}))
+        .Static("BaiDu", WithDefaults(
+                             [](const LuaScalar& key, const ScriptText& value) {
+                                 P::BaiDu(detail::CheckedInt32(key, "GamePaySDK.BaiDu", "key"), T(value));
+                             },
                              ScriptText{std::string()}))
-        .Static("BaiDu", WithDefaults([](int32_t key, const ScriptText& value) { P::BaiDu(key, T(value)); },
-                                      ScriptText{std::string()}))
-        .Static("DouYin", WithDefaults([](int32_t key, const ScriptText& value) { P::DouYin(key, T(value)); },
-                                       ScriptText{std::string()}))
+        .Static("DouYin", WithDefaults(
+                              [](const LuaScalar& key, const ScriptText& value) {
+                                  P::DouYin(detail::CheckedInt32(key, "GamePaySDK.DouYin", "key"), T(value));
+                              },
+                              ScriptText{std::string()}))
         .Static("OneKeyLogin", [] { P::OneKeyLogin(); })
         .Static("OneKeyLoginInit", [] { P::OneKeyLoginInit(); })
         .Static("OneKeyLoginClear", [] { P::OneKeyLoginClear(); })
@@ -93,8 +106,10 @@ void PublishDeviceMembers(LuaState& lua) {
         .Static("GetIMEI", [] { return G::GetIMEI(); })
         .Static("GetIDFA", [] { return G::GetIDFA(); })
         .Static("RequestPermission",
-                [](const ScriptText& permission, const ScriptText& warn, int32_t requestCode) {
-                    return G::RequestPermission(T(permission), T(warn), requestCode);
+                [](const ScriptText& permission, const ScriptText& warn, const LuaScalar& requestCode) {
+                    return G::RequestPermission(
+                        T(permission), T(warn),
+                        detail::CheckedInt32(requestCode, "GameUtils.RequestPermission", "requestCode"));
                 })
         .Static("GetMD5String",
                 [](const ScriptText& s) {

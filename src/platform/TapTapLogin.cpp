@@ -1,5 +1,6 @@
 #include "platform/TapTapLogin.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -65,18 +66,65 @@ Routine LogoutRoutine() {
 
 }  // namespace
 
-void TapTapLogin::Init() {
+bool TapTapLogin::IsClientId(std::string_view v) {
+    return v.size() == 18 && std::all_of(v.begin(), v.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+           });
+}
+
+bool TapTapLogin::IsClientToken(std::string_view v) {
+    return v.size() == 40 && std::all_of(v.begin(), v.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+           });
+}
+
+bool TapTapLogin::IsServerUrl(std::string_view v) {
+    constexpr std::string_view scheme = "https://";
+    if (v.size() <= scheme.size() || v.substr(0, scheme.size()) != scheme) return false;
+    // A host first, and nothing that is no part of a URL (spaces, controls, quotes, non-ASCII).
+    std::string_view rest = v.substr(scheme.size());
+    if (rest.front() == '/' || rest.front() == ':' || rest.front() == '?' || rest.front() == '#')
+        return false;
+    return std::all_of(rest.begin(), rest.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u > 0x20 && u < 0x7F && c != '"' && c != '<' && c != '>' && c != '\\' && c != '`';
+    });
+}
+
+bool TapTapLogin::Init() {
+    struct Item {
+        const char* setting;
+        bool (*valid)(std::string_view);
+        const char* form;
+    };
+    const Item items[] = {
+        {kClientIdSetting, &IsClientId, "18 lower-case letters and digits"},
+        {kClientTokenSetting, &IsClientToken, "40 letters and digits"},
+        {kServerUrlSetting, &IsServerUrl, "an https URL"},
+    };
+    // The values are the app's credential: a bad one is named, never shown.
+    bool ok = true;
+    for (const Item& item : items) {
+        if (!Application::settings().contains(item.setting)) {
+            Log::Error(std::string("TapTapInit: the setting ") + item.setting + " is missing");
+            ok = false;
+        } else if (!item.valid(Application::Setting(item.setting))) {
+            Log::Error(std::string("TapTapInit: the setting ") + item.setting + " is not " + item.form);
+            ok = false;
+        }
+    }
+    if (!ok) {
+        Log::Error("TapTapInit: the TapTap login SDK is not initialised");
+        return false;
+    }
     TapTapConfig config = TapTapConfigBuilder()
-                              .ClientId(Application::Setting("tapTapClientId"))
-                              .ClientToken(Application::Setting("tapTapClientToken"))
-                              .ServerUrl(Application::Setting("tapTapServerUrl"))
+                              .ClientId(Application::Setting(kClientIdSetting))
+                              .ClientToken(Application::Setting(kClientTokenSetting))
+                              .ServerUrl(Application::Setting(kServerUrlSetting))
                               .Region(TapTapRegion::China)
                               .Build();
-    if (config.clientId.empty() || config.clientToken.empty() || config.serverUrl.empty())
-        Log::Warning(
-            "TapTapInit: the TapTap client is not configured (settings tapTapClientId, "
-            "tapTapClientToken, tapTapServerUrl)");
     TapTapSdk::Init(config);
+    return true;
 }
 
 // Engine routines with no owner: a login outlives whatever view asked for it.

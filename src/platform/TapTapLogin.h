@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 
 namespace gh {
 
@@ -10,14 +11,25 @@ namespace gh {
 //   "TapTapLoginFail"  "错误码" followed by the TapTap error code, for any other TapTap error.
 // The token goes to the scripts only: it is never logged.
 //
-// The client configuration comes from app.json "settings": "tapTapClientId", "tapTapClientToken" and
-// "tapTapServerUrl" (empty when missing; a deployment sets its own).
+// The client configuration comes from app.json "settings": "tapTapClientId" (18 lower-case letters and
+// digits), "tapTapClientToken" (40 letters and digits: the app's client credential) and
+// "tapTapServerUrl" (an https URL). The repository ships dummy values; a deployment sets its own.
 class TapTapLogin {
 public:
+    static constexpr const char* kClientIdSetting = "tapTapClientId";
+    static constexpr const char* kClientTokenSetting = "tapTapClientToken";
+    static constexpr const char* kServerUrlSetting = "tapTapServerUrl";
+
     TapTapLogin() = delete;
 
     // Configures and initialises the SDK: client id, client token, server URL, region (mainland China).
-    static void Init();
+    // A missing or malformed setting is logged as an error (naming the setting, never showing its
+    // value) and the SDK is not initialised: false.
+    static bool Init();
+    // The forms of the three settings.
+    static bool IsClientId(std::string_view v);
+    static bool IsClientToken(std::string_view v);
+    static bool IsServerUrl(std::string_view v);
     // Starts a login routine and returns when it first has to wait for the SDK (with the result already
     // sent when every SDK answer was there at once). Each call runs a routine of its own.
     static void Login();

@@ -62,19 +62,41 @@ int32_t UIGroup::ToMargin(float v) {
 }
 
 void UIGroup::OnInit(int32_t itemCount) {
-    if (perLine < 1) throw std::runtime_error("UIGroup.OnInit: perLine must be at least 1");
+    if (!Buildable(arrangement, perLine)) return;
     maxPerLine = perLine;
     InitialBuild(itemCount);
 }
 
 void UIGroup::OnInit(int32_t itemCount, float heightSpace, float widthSpace, Arrangement ment,
                      int32_t perLineCount) {
-    if (perLineCount < 1) throw std::runtime_error("UIGroup.OnInit: perLine must be at least 1");
+    if (!Buildable(ment, perLineCount)) return;
     arrangement = ment;
     maxPerLine = perLineCount;
     cellWidthSpace = widthSpace;
     cellHeightSpace = heightSpace;
     InitialBuild(itemCount);
+}
+
+bool UIGroup::Buildable(Arrangement ment, int32_t cellsPerLine) {
+    // Lines of no cells, or cells of no size along the list, would need endless cells to fill the
+    // view (and divide by zero): such a list is refused before anything changes.
+    const std::string name = gameObject()->GetName();
+    if (cellsPerLine < 1) {
+        Log::Error("UIGroup.OnInit: " + name + ": perLine must be at least 1, not " +
+                   std::to_string(cellsPerLine) + "; the list is not built");
+        return false;
+    }
+    Transform* tpl = transform()->Find(kTemplateChild);
+    RectTransform* tplRect = tpl ? tpl->gameObject()->rectTransform() : nullptr;
+    if (!tplRect) return true;  // the build fails on the missing template
+    const Vector2 cell = tplRect->sizeDelta();
+    if ((ment == Arrangement::Vertical && !(cell.y > 0)) ||
+        (ment == Arrangement::Horizontal && !(cell.x > 0))) {
+        Log::Error("UIGroup.OnInit: " + name + ": the cell template " + kTemplateChild +
+                   " has no size along the list; the list is not built");
+        return false;
+    }
+    return true;
 }
 
 void UIGroup::InitialBuild(int32_t itemCount) {
@@ -95,11 +117,6 @@ void UIGroup::InitialBuild(int32_t itemCount) {
     Vector2 cell = tplRect ? tplRect->sizeDelta() : Vector2();
     cellHeight = cell.y;
     cellWidth = cell.x;
-    // A line of no size would need endless cells to fill the view.
-    if ((arrangement == Arrangement::Vertical && !(cellHeight > 0)) ||
-        (arrangement == Arrangement::Horizontal && !(cellWidth > 0)))
-        throw std::runtime_error(std::string("UIGroup.OnInit: the cell template ") + kTemplateChild +
-                                 " has no size along the list");
 
     if (!scrollRect || !grid || !template_) {
         Log::Error("异常:请检测<" + go->GetName() +
@@ -320,8 +337,16 @@ void UIGroup::AddEndItem() {
         AddItem(dataCount);
 }
 
+void UIGroup::CheckIndex(const char* member, int32_t dataIndex, int32_t last) const {
+    if (dataIndex >= 0 && dataIndex <= last) return;
+    throw std::out_of_range(
+        std::string("UIGroup.") + member + ": index " + std::to_string(dataIndex) +
+        (last < 0 ? " is outside the empty list" : " is outside 0 .. " + std::to_string(last)));
+}
+
 void UIGroup::AddItem(int32_t dataIndex) {
-    if (dataIndex < 0 || dataIndex > dataCount || !grid) return;
+    CheckIndex("AddItem", dataIndex, dataCount);
+    if (!grid) return;
     DropDeadCells();
     const bool lastInView =
         std::any_of(listItem.begin(), listItem.end(),
@@ -336,7 +361,8 @@ void UIGroup::AddItem(int32_t dataIndex) {
 }
 
 void UIGroup::DelItem(int32_t dataIndex) {
-    if (dataIndex < 0 || dataIndex >= dataCount || !grid) return;
+    CheckIndex("DelItem", dataIndex, dataCount - 1);
+    if (!grid) return;
     DropDeadCells();
     const Vector2 oldSize = grid->sizeDelta();
     const size_t liveCount = listItem.size();

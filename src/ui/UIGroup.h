@@ -77,9 +77,9 @@ public:
     }
 
     // Builds the list for `itemCount` items with `perLine` cells per line: every cell under the grid is
-    // destroyed first. A missing "Renderer" or "Grid" child, fewer than one cell per line or a cell
-    // template without size along the scroll direction is a std::runtime_error; a missing scroll view
-    // is logged and leaves the list unbuilt.
+    // destroyed first. A missing "Renderer" or "Grid" child is a std::runtime_error; a missing scroll
+    // view is logged and leaves the list unbuilt. Fewer than one cell per line, or a cell template
+    // without size along the scroll direction, is logged and changes nothing.
     void OnInit(int32_t itemCount);
     // The same with the arrangement, the gaps (down, then across) and the cells per line given.
     void OnInit(int32_t itemCount, float heightSpace, float widthSpace, Arrangement ment, int32_t perLine);
@@ -88,9 +88,11 @@ public:
     void AddItem();
     // Appends one item; on an empty list this builds it.
     void AddEndItem();
-    // Inserts one item before `dataIndex` (`dataIndex` = count appends); out of range: nothing.
+    // Inserts one item before `dataIndex` (`dataIndex` = count appends). An index outside 0 .. count is
+    // std::out_of_range and changes nothing.
     void AddItem(int32_t dataIndex);
-    // Removes the item at `dataIndex`; out of range: nothing.
+    // Removes the item at `dataIndex`. An index outside 0 .. count - 1 is std::out_of_range and changes
+    // nothing.
     void DelItem(int32_t dataIndex);
     // Calls the fill callback again for every live cell.
     void UpdataInitializeItem();
@@ -116,6 +118,9 @@ public:
 
 private:
     friend class UIGroupContentItem;
+    // Whether a list of this arrangement and cells per line can be built (logged when not).
+    bool Buildable(Arrangement ment, int32_t cellsPerLine);
+    void CheckIndex(const char* member, int32_t dataIndex, int32_t last) const;
     void InitialBuild(int32_t itemCount);
     void InteriorBuild(int32_t count);
     void ArrangementStep();

@@ -30,13 +30,21 @@ void UIWorldBannerMsg::AddMsg(const std::string& msg) {
         if (!text)
             throw std::runtime_error(std::string("UIWorldBannerMsg.AddMsg: the text ") + kTextPath +
                                      " is missing");
-        // Texts queued for a banner that is gone are dropped with it.
+        // Texts queued for a banner that is gone are dropped with it, and so is its routine: a banner
+        // destroyed while scrolling must not keep the next text from scrolling.
         m_MsgQueue = std::make_unique<std::deque<std::string>>();
+        isScrolling = false;
         m_BannerMsg = banner;
         m_TxtMsg = text;
     }
     m_MsgQueue->push_back(msg);
     if (!isScrolling) banner->StartRoutine(Scrolling());
+}
+
+void UIWorldBannerMsg::SetBannerSpeed(float speed, float duration) {
+    if (!(speed > 0))
+        throw std::invalid_argument("UIWorldBannerMsg.SetBannerSpeed: the speed must be above 0");
+    m_speed = speed;
 }
 
 void UIWorldBannerMsg::ClearMsg() {
@@ -71,15 +79,13 @@ Routine UIWorldBannerMsg::Scrolling() {
         isScrolling = true;
         running.set = true;
 
-        if (speed > 0) {
-            for (int32_t pass = 0; pass < passes; ++pass) {
-                // The text may go with its banner during a pass.
-                Text* t = m_TxtMsg.Get();
-                if (!t) break;
-                t->transform()->SetLocalPosition({kStartX, at.y, at.z});
-                Tweens::LocalMoveX(t->transform(), -distance, duration)->SetEase(Ease::Linear);
-                co_await WaitForSeconds(duration);
-            }
+        for (int32_t pass = 0; pass < passes; ++pass) {
+            // The text may go with its banner during a pass.
+            Text* t = m_TxtMsg.Get();
+            if (!t) break;
+            t->transform()->SetLocalPosition({kStartX, at.y, at.z});
+            Tweens::LocalMoveX(t->transform(), -distance, duration)->SetEase(Ease::Linear);
+            co_await WaitForSeconds(duration);
         }
         co_await NextFrame{};
     }

@@ -20,7 +20,7 @@ class Text;
 // Each pass moves the text "MainPanel/Mask/Txt_Msg" from the local x of 450 to -(its preferred width
 // + 450) in (preferred width + 450) / m_speed seconds of game time. The loop count and the speed are
 // read when a text is taken from the queue, so a change takes effect from the next text on. With a
-// pass count of 0 or less, or a speed that is not above 0, a text is set without moving, for one frame.
+// pass count of 0 or less a text is set without moving, for one frame. A speed must be above 0.
 class UIWorldBannerMsg : public UIViewBehaviour {
     GH_OBJECT(UIWorldBannerMsg, UIViewBehaviour)
 public:
@@ -45,8 +45,9 @@ public:
     // text at kTextPath, is a std::runtime_error.
     static void AddMsg(const std::string& msg);
     static void SetBannerMsgLoop(int32_t nLoop) { m_loop = nLoop; }
-    // `duration` is not used.
-    static void SetBannerSpeed(float speed, float duration) { m_speed = speed; }
+    // `duration` is not used. A speed of 0 or less (or NaN) would never end a pass: it is refused with
+    // std::invalid_argument and the speed stays.
+    static void SetBannerSpeed(float speed, float duration);
     // Empties the queue: the text on screen finishes its passes, then the banner hides. Nothing before
     // the first AddMsg.
     static void ClearMsg();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -12,8 +13,14 @@
 
 namespace gh {
 
+class ByteBuffer;
 class Camera;
+class HttpRequest;
+class HttpResponse;
 class MemoryStream;
+class Text;
+class Texture2D;
+class Tween;
 struct TypeInfo;
 
 // The scripts' utility class: static members only, published to Lua as the one table `GameUtils`,
@@ -199,6 +206,47 @@ public:
     // Turns to face the world point (x, y, z).
     static void LookAt(SceneObject* go, float x, float y, float z);
     static void LookAt(Transform* trans, float x, float y, float z);
+
+    // ---- Bits, screen capture, tweens on texts and factories (GameUtilsMisc.cpp) -----------------------
+
+    // Whether bit (byteIndex mod 32) of `from` is set, counting from the least significant (a negative
+    // index counts back from bit 31).
+    static bool GetBitValue(int32_t from, int32_t byteIndex);
+    // `value` with bit `index` set or cleared. An index above 31 fails (std::out_of_range naming
+    // "index").
+    static int32_t SetBitValue(int32_t value, uint16_t index, bool bitValue);
+    // The screen's rectangle (x, y, w, h), in pixels from the bottom-left corner, read back into a new
+    // RGB texture (no alpha); the sizes are truncated to whole pixels and the rectangle is clipped to the
+    // screen, so the texture has the size of what lies on it. A rectangle with nothing on the screen
+    // gives no texture: std::invalid_argument.
+    static Texture2D* CaptureScreen(float x, float y, float w, float h);
+    // CaptureScreen, encoded as JPEG and written with SaveFileBytes (a failed write is logged). The
+    // rotating form turns the picture a quarter clockwise first (RotateTexture).
+    static void CaptureScreenAndSave(float x, float y, float w, float h, const std::string& mFilePath);
+    static void CaptureScreenAndRotateSave(float x, float y, float w, float h, const std::string& mFilePath);
+    // A new RGBA texture of the picture turned a quarter clockwise as seen on screen: the source pixel
+    // (x, y) lands on (y, W - 1 - x), so the top edge becomes the right edge. A null texture fails.
+    static Texture2D* RotateTexture(const Texture2D* texture);
+    // Counts the whole number shown by `target` from `from` to `to` over `duration` seconds (default
+    // ease): each step writes the decimal text; the tween's target is the text. A missing text fails.
+    static Tween* DoNumber(Text* target, int32_t from, int32_t to, float duration);
+    // Tweens the text's colour to (r, g, b) with alpha 1. A missing text fails.
+    static Tween* DoTxtColor(Text* target, float r, float g, float b, float duration);
+    // Whether a UI ray cast at the pointer's position hits any UI element.
+    static bool IsInputTouchOverUI();
+    // An HTTP request for `url`, not sent, whose end calls `finishCall` (request, response or null). A
+    // URL the client does not take fails (UriFormatError).
+    static std::shared_ptr<HttpRequest> NewHttpRequest(
+        const std::string& url, std::function<void(HttpRequest&, HttpResponse*)> finishCall);
+    // A number of the engine's random generator between min and max.
+    static float Random(float min, float max);
+    // A new empty, growable byte buffer, or one over the given bytes (null bytes fail).
+    static std::shared_ptr<ByteBuffer> NewByteBuffer();
+    static std::shared_ptr<ByteBuffer> NewByteBuffer(std::shared_ptr<std::vector<uint8_t>> bytes);
+    // A new random GUID: 36 lower-case characters.
+    static std::string NewGuid();
+    // Writes "!!!!!" to the log and does nothing else.
+    static void DelayShow(SceneObject* go, float delay);
 
     // ---- Device, channel, network and host (platform/GameUtilsDevice.cpp) ------------------------------
     //

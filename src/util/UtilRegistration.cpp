@@ -8,10 +8,19 @@
 #include "bind/LuaArgs.h"
 #include "bind/LuaState.h"
 #include "engine/io/MemoryStream.h"
+#include "engine/log/Log.h"
+#include "engine/net/HttpRequest.h"
+#include "engine/net/HttpResponse.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "net/ByteBuffer.h"
 #include "util/GameUtils.h"
 #include "util/LuaExtensions.h"
+#include "util/Test.h"
 
 namespace gh {
 
@@ -170,15 +179,126 @@ void PublishWidgetMembers(Table& t) {
     t.Static("SetRadar", &GameUtils::SetRadar);
 }
 
+// The engine's HTTP request as NewHttpRequest hands it out, and the response its finish callback gets.
+using OnRequestFinished = LuaCallback<void(std::shared_ptr<HttpRequest>, std::shared_ptr<HttpResponse>),
+                                      struct OnRequestFinishedTag>;
+
+void PublishHttpRequest(LuaState& lua) {
+    lua.Class<HttpRequest>("HttpRequest")
+        // HttpRequest.OnRequestFinishedDelegate(func [, self]) -> func(request, response): response is nil
+        // when the request failed, was aborted or timed out.
+        .Callback<OnRequestFinished>("OnRequestFinishedDelegate")
+        // HttpRequest.Methods.Get/Head/Post/Put/Delete/Patch; HttpRequest.States.Initial/.../TimedOut
+        .Constant("Methods",
+                  lua.DoString("return {Get = 0, Head = 1, Post = 2, Put = 3, Delete = 4, Patch = 5}",
+                               "=HttpRequest.Methods")
+                      .at(0)
+                      .AsTable())
+        .Constant("States",
+                  lua.DoString("return {Initial = 0, Queued = 1, Processing = 2, Finished = 3, Error = "
+                               "4, Aborted = 5, ConnectionTimedOut = 6, TimedOut = 7}",
+                               "=HttpRequest.States")
+                      .at(0)
+                      .AsTable())
+        // req:Send() (once), req:Abort(), req:AddHeader(name, value)
+        .Method("Send", &HttpRequest::Send)
+        .Method("Abort", &HttpRequest::Abort)
+        .Method("AddHeader", [](HttpRequest& r, const std::string& name,
+                                const std::string& value) { r.headers.emplace_back(name, value); })
+        // req.url, req.state (read); req.method, req.rawData (the body, bytes), req.timeout (seconds),
+        // read/write until it is sent
+        .Property("url", &HttpRequest::url)
+        .Property("state", [](const HttpRequest& r) { return static_cast<int32_t>(r.state()); })
+        .Property(
+            "method", [](const HttpRequest& r) { return static_cast<int32_t>(r.method); },
+            [](HttpRequest& r, int32_t m) {
+                if (m < 0 || m > static_cast<int32_t>(HttpMethod::Patch))
+                    throw std::invalid_argument("HttpRequest.method: no method " + std::to_string(m));
+                r.method = static_cast<HttpMethod>(m);
+            })
+        .Property(
+            "rawData", [](const HttpRequest& r) { return LuaBytes(r.rawData); },
+            [](HttpRequest& r, const LuaBytes& b) { r.rawData = b.data; })
+        .Field("timeout", &HttpRequest::timeout);
+    lua.Class<HttpResponse>("HttpResponse")
+        // resp.statusCode, resp.message, resp.isFromCache; resp:IsSuccess() (2xx); resp:DataAsText() (up to
+        // a NUL), resp.data (every byte); resp:GetFirstHeaderValue(name) (nil without one)
+        .Field("statusCode", &HttpResponse::statusCode)
+        .Field("message", &HttpResponse::message)
+        .Field("isFromCache", &HttpResponse::isFromCache)
+        .Method("IsSuccess", &HttpResponse::IsSuccess)
+        .Method("DataAsText", [](const HttpResponse& r) { return r.DataAsText(); })
+        .Property("data", [](const HttpResponse& r) { return LuaBytes(r.data); })
+        .Method("GetFirstHeaderValue", [](const HttpResponse& r, const std::string& name) {
+            const std::string* v = r.GetFirstHeaderValue(name);
+            return v ? LuaValue(*v) : LuaValue();
+        });
+}
+
+void PublishMiscMembers(LuaState& lua, Table& t) {
+    using G = GameUtils;
+    t.Static("GetBitValue", &G::GetBitValue)
+        // The index is checked, never saturated: anything outside 0 .. 31 (a negative one too) is the
+        // range error.
+        .Static("SetBitValue",
+                [](int32_t value, double index, bool bitValue) {
+                    const bool inRange = index >= 0 && index < 32;
+                    return G::SetBitValue(value, inRange ? static_cast<uint16_t>(index) : uint16_t{32},
+                                          bitValue);
+                })
+        .Static("CaptureScreen", &G::CaptureScreen)
+        .Static("CaptureScreenAndSave", &G::CaptureScreenAndSave)
+        .Static("CaptureScreenAndRotateSave", &G::CaptureScreenAndRotateSave)
+        .Static("RotateTexture", [](Texture2D* texture) { return G::RotateTexture(texture); })
+        .Static("DoNumber", &G::DoNumber)
+        .Static("DoTxtColor", &G::DoTxtColor)
+        .Static("IsInputTouchOverUI", &G::IsInputTouchOverUI)
+        // GameUtils.NewHttpRequest(url, finishCall): not sent; req:Send() sends it. An error inside the
+        // callback is logged.
+        .Static(
+            "NewHttpRequest",
+            [](const std::string& url, OnRequestFinished finishCall) {
+                std::function<void(HttpRequest&, HttpResponse*)> finish;
+                if (finishCall)
+                    finish = [finishCall](HttpRequest& r, HttpResponse* response) {
+                        try {
+                            finishCall(r.shared_from_this(),
+                                       response ? std::make_shared<HttpResponse>(*response) : nullptr);
+                        } catch (const std::exception& e) {
+                            Log::Error(std::string("GameUtils.NewHttpRequest: the finish callback failed: ") +
+                                       e.what());
+                        }
+                    };
+                return G::NewHttpRequest(url, std::move(finish));
+            })
+        .Static("Random", &G::Random)
+        .Static(
+            "NewByteBuffer", [] { return G::NewByteBuffer(); },
+            [](const LuaByteArray& bytes) { return G::NewByteBuffer(bytes.bytes); })
+        .Static("NewGuid", &G::NewGuid)
+        .Static("DelayShow", &G::DelayShow);
+    // text:DoNumber(from, to, duration): the same as GameUtils.DoNumber(text, from, to, duration).
+    lua.Class<gh::Text>("Text").Method("DoNumber",
+                                       [](gh::Text& text, int32_t from, int32_t to, float duration) {
+                                           return G::DoNumber(&text, from, to, duration);
+                                       });
+}
+
 }  // namespace
 
+void RegisterUtilComponents() {
+    ComponentRegistry::Register<Test>();
+}
+
 void PublishGameUtils(LuaState& lua) {
+    PublishHttpRequest(lua);
     Table t = lua.Class<GameUtils>("GameUtils");
     PublishTextMembers(t);
     PublishIdMembers(t);
     PublishFileMembers(t);
     PublishTransformMembers(t);
     PublishWidgetMembers(t);
+    PublishMiscMembers(lua, t);
 }
 
 void PublishLuaExtensions(LuaState& lua) {

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "EventFeed.h"
 #include "HostApp.h"
+#include "engine/android/JavaBridge.h"
 #include "engine/device/Application.h"
 #include "engine/device/Screen.h"
+#include "engine/io/FileUtil.h"
 #include "engine/loop/Player.h"
 #include "engine/loop/Time.h"
+#include "engine/render/Texture2D.h"
 #include "support/EngineFixture.h"
 
 namespace gh::test {
@@ -14,7 +19,7 @@ namespace {
 TEST(HostAppArgs, ParsesTheCommandLine) {
     std::string error;
     auto o = HostApp::ParseArgs({"--app", "demo", "--data", "d", "--frames", "5", "--dt", "0.1", "--events",
-                                 "e.json", "--log", "l.txt", "--screen", "2340x1080"},
+                                 "e.json", "--log", "l.txt", "--screen", "2340x1080", "--activity", "r.json"},
                                 &error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->app, "demo");
@@ -25,6 +30,7 @@ TEST(HostAppArgs, ParsesTheCommandLine) {
     EXPECT_EQ(o->log, "l.txt");
     EXPECT_EQ(o->screenWidth, 2340);
     EXPECT_EQ(o->screenHeight, 1080);
+    EXPECT_EQ(o->activity, "r.json");
 
     auto d = HostApp::ParseArgs({"--app", "x"}, &error);
     ASSERT_TRUE(d);
@@ -47,6 +53,10 @@ TEST(HostAppArgs, RefusesBadCommandLines) {
         {{"--app", "a", "--screen", "100"}, "--screen needs a size such as 1334x750"},
         {{"--app", "a", "--screen", "0x10"}, "--screen needs a size such as 1334x750"},
         {{"--app", "a", "--bogus"}, "unknown option --bogus"},
+        {{"--app", "a", "--capture", "5"}, "--capture needs a frame and a file"},
+        {{"--app", "a", "--capture", "x", "f.png"}, "--capture needs a whole number of frames"},
+        {{"--app", "a", "--frames", "5", "--capture", "5", "f.png"},
+         "--capture needs a frame that runs (below --frames)"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -141,6 +151,71 @@ TEST_F(HostAppTest, BrokenAppOrSceneFilesFailNamingTheFileAndTheJsonPath) {
     }
 }
 
+TEST_F(HostAppTest, TheActivityRulesComeFromTheAppPackageOrTheCommandLine) {
+    const std::string app = MakeApp();
+    HostApp::Options o = Options(app);
+    o.frames = 1;
+    // Without a rule file the activity answers with Java's defaults.
+    EXPECT_EQ(HostApp::Run(o), 0);
+    EXPECT_EQ(JavaBridge::Activity().Call<JavaString>("GetChannelInfo"), std::nullopt);
+
+    dir.Write("app/activity.json", R"({"methods": {"GetChannelInfo": {"returns": "own"}}})");
+    EXPECT_EQ(HostApp::Run(o), 0);
+    EXPECT_EQ(JavaBridge::Activity().Call<JavaString>("GetChannelInfo"), "own");
+
+    o.activity = dir.Write("other.json", R"({"methods": {"GetChannelInfo": {"returns": "given"}}})");
+    EXPECT_EQ(HostApp::Run(o), 0);
+    EXPECT_EQ(JavaBridge::Activity().Call<JavaString>("GetChannelInfo"), "given");
+
+    // A malformed or missing file stops the player before the first frame.
+    log.Clear();
+    o.activity = dir.Write("bad.json", R"({"methods": {"GetChannelInfo": {"returns": []}}})");
+    EXPECT_EQ(HostApp::Run(o), 2);
+    EXPECT_TRUE(log.ContainsSubstring("methods.GetChannelInfo: \"returns\" must be a text"));
+    o.activity = (dir.path() / "none.json").string();
+    EXPECT_EQ(HostApp::Run(o), 2);
+    EXPECT_TRUE(log.ContainsSubstring("cannot read the activity rule file"));
+    JavaBridge::Reset();
+}
+
+TEST_F(HostAppTest, CaptureWritesTheDemosScreenAsAPng) {
+    HostApp::Options o = Options(GAMEHOST_SOURCE_DIR "/demo");
+    o.dt = 1.0 / 30;
+    o.frames = 40;
+    o.captureFrame = 30;
+    o.captureFile = (dir.path() / "demo.png").string();
+    ASSERT_EQ(HostApp::Run(o), 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "gamehost: captured frame 30 to " + o.captureFile));
+    std::optional<std::string> png = FileUtil::ReadAll(o.captureFile);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    Texture2D* shot = Texture2D::FromImage(*png, "shot");
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->width(), 1334);
+    EXPECT_EQ(shot->height(), 750);
+    // The UI camera's background in a corner, and more than one colour on the screen.
+    const Color32 corner = shot->GetPixel32(0, 0);
+    bool other = false;
+    for (int y = 0; y < shot->height() && !other; y += 7)
+        for (int x = 0; x < shot->width() && !other; x += 7) other = !(shot->GetPixel32(x, y) == corner);
+    EXPECT_TRUE(other);
+    Object::DestroyImmediate(shot);
+
+    // A file that cannot be written, or a frame that never runs, is a failed run.
+    o.frames = 2;
+    o.captureFrame = 1;
+    // A folder stands where the file would go.
+    o.captureFile = (dir.path() / "taken").string();
+    std::filesystem::create_directories(o.captureFile);
+    EXPECT_EQ(HostApp::Run(o), 1);
+    EXPECT_TRUE(log.ContainsSubstring("gamehost: cannot write the capture " + o.captureFile));
+    o.captureFrame = 50;
+    o.frames = std::nullopt;
+    o.events = dir.Write("quit.json", R"([{"frame": 3, "quit": true}])");
+    EXPECT_EQ(HostApp::Run(o), 1);
+    EXPECT_TRUE(log.ContainsSubstring("gamehost: the run ended before frame 50 to capture"));
+}
+
 TEST(EventFeedTest, RefusesMalformedFiles) {
     struct Case {
         const char* text;
@@ -151,6 +226,14 @@ TEST(EventFeedTest, RefusesMalformedFiles) {
         {R"([{"frame": -1, "quit": true}])", "events entry 0 has no frame number"},
         {R"([{"frame": 1, "teleport": true}])", "events entry 0 has no known kind"},
         {R"([{"frame": 1, "message": "x"}])", "events entry 0: message must be an object"},
+        {R"([{"frame": 1, "keyboard": "press"}])",
+         R"(events entry 0: keyboard must be "type", "done" or "cancel")"},
+        {R"([{"frame": 1, "keyboard": true}])",
+         R"(events entry 0: keyboard must be "type", "done" or "cancel")"},
+        {R"([{"frame": 0, "keyboard": "done"}, {"frame": 1, "keyboard": "type"}])",
+         R"(events entry 1: keyboard "type" needs a text)"},
+        {R"([{"frame": 1, "keyboard": "type", "text": 5}])",
+         R"(events entry 0: keyboard "type" needs a text)"},
     };
     for (const Case& c : cases) {
         EventFeed f;

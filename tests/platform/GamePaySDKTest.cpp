@@ -63,7 +63,11 @@ TEST_F(GamePaySDKTest, EachMemberCallsItsActivityMethodWithItsArgumentsInOrder) 
     StartGame();
     for (const Case& c : cases) {
         JavaBridge::ClearCalls();
+        log.Clear();
         Run(c.script);
+        // The activity logs each call with its boxed arguments.
+        EXPECT_TRUE(log.Contains(LogLevel::Info, std::string("activity: ") + c.method + "(" + c.args + ")"))
+            << c.script;
         ASSERT_EQ(JavaBridge::Calls().size(), 1u) << c.script;
         const JavaCall& call = JavaBridge::Calls()[0];
         EXPECT_EQ(call.objectId, JavaBridge::Activity().Id()) << c.script;
@@ -74,6 +78,54 @@ TEST_F(GamePaySDKTest, EachMemberCallsItsActivityMethodWithItsArgumentsInOrder) 
     // One lookup of the engine's entry class in the whole process, however many calls follow.
     EXPECT_EQ(JavaBridge::ClassLookups(JavaBridge::kEntryClass), 1);
     EXPECT_EQ(AndroidClass::HostActivity(), JavaBridge::Activity());
+}
+
+TEST_F(GamePaySDKTest, ThirtyTwoBitParametersAreCheckedNotSaturated) {
+    struct Case {
+        const char* script;
+        const char* error;  // null: the call is made with `args`
+        const char* args = "";
+    } cases[] = {
+        {R"(GamePaySDK.WXStartPay("p", "w", "o", 4294967295.9, "s"))", nullptr,
+         R"("p", "w", "o", "4294967295", "s")"},
+        {R"(GamePaySDK.WXStartPay("p", "w", "o", -1, "s"))",
+         "GamePaySDK.WXStartPay: timeStamp must be a number in 0 .. 4294967295 (got -1)"},
+        {R"(GamePaySDK.WXStartPay("p", "w", "o", -0.5, "s"))",
+         "GamePaySDK.WXStartPay: timeStamp must be a number in 0 .. 4294967295 (got -0.5)"},
+        {R"(GamePaySDK.WXStartPay("p", "w", "o", 4294967296, "s"))",
+         "GamePaySDK.WXStartPay: timeStamp must be a number in 0 .. 4294967295 (got 4294967296)"},
+        {R"(GamePaySDK.WXStartPay("p", "w", "o", 0/0, "s"))",
+         "GamePaySDK.WXStartPay: timeStamp must be a number in 0 .. 4294967295 (got "},
+        {R"(GamePaySDK.WXStartPay("p", "w", "o", 1/0, "s"))",
+         "GamePaySDK.WXStartPay: timeStamp must be a number in 0 .. 4294967295 (got inf)"},
+        {R"(GamePaySDK.WXStartPay("p", "w", "o", "12", "s"))",
+         "GamePaySDK.WXStartPay: timeStamp must be a number in 0 .. 4294967295 (got a string)"},
+        {R"(GamePaySDK.WXStartPay("p", "w", "o", nil, "s"))",
+         "GamePaySDK.WXStartPay: timeStamp must be a number in 0 .. 4294967295 (got nil)"},
+        {"GamePaySDK.KuaiShou(-2147483648)", nullptr, R"(Integer(-2147483648), "")"},
+        {"GamePaySDK.KuaiShou(2147483648)",
+         "GamePaySDK.KuaiShou: key must be a number in -2147483648 .. 2147483647 (got 2147483648)"},
+        {"GamePaySDK.BaiDu(-2147483649)",
+         "GamePaySDK.BaiDu: key must be a number in -2147483648 .. 2147483647 (got -2147483649)"},
+        {"GamePaySDK.DouYin(0/0)", "GamePaySDK.DouYin: key must be a number in -2147483648 .. 2147483647"},
+        {R"(GameUtils.RequestPermission("p", "w", 1e10))",
+         "GameUtils.RequestPermission: requestCode must be a number in -2147483648 .. 2147483647 (got "
+         "10000000000)"},
+    };
+    StartGame();
+    for (const Case& c : cases) {
+        JavaBridge::ClearCalls();
+        ClearJournal();
+        Run(std::string("local ok, err = pcall(function() ") + c.script + " end) note(tostring(err))");
+        if (!c.error) {
+            ASSERT_EQ(JavaBridge::Calls().size(), 1u) << c.script;
+            EXPECT_EQ(Describe(JavaBridge::Calls()[0].args), c.args) << c.script;
+            continue;
+        }
+        EXPECT_TRUE(JavaBridge::Calls().empty()) << c.script << ": nothing reaches the activity";
+        ASSERT_EQ(Journal().size(), 1u);
+        EXPECT_NE(Journal()[0].find(c.error), std::string::npos) << c.script << ": " << Journal()[0];
+    }
 }
 
 TEST_F(GamePaySDKTest, StoreMembersDoNothing) {

@@ -82,6 +82,7 @@ TEST_F(GameUtilsDeviceTest, IpIsTheLastIpv4OrIpv6AddressOfTheHostName) {
         std::vector<IPAddress> addresses;
         uint32_t ip;
     } cases[] = {
+        {"loopback", {IPAddress::V4(127, 0, 0, 1)}, 16777343u},
         {"one IPv4", {IPAddress::V4(192, 168, 1, 20)}, 192u + (168u << 8) + (1u << 16) + (20u << 24)},
         {"IPv4 then IPv6", {IPAddress::V4(10, 0, 0, 1), v6}, 0xfeu + (0x80u << 8) + (0u << 16) + (1u << 24)},
         {"IPv6 then IPv4", {v6, IPAddress::V4(10, 0, 0, 1)}, 10u + (1u << 24)},
@@ -136,6 +137,11 @@ TEST_F(GameUtilsDeviceTest, Md5OfTheAsciiText) {
         {"", "d41d8cd98f00b204e9800998ecf8427e"},
         {"中文", "ea03fcb8c47822bce772cf6c07d0ebbb"},              // each character is "?"
         {"\xF0\x9F\x98\x80", "ea03fcb8c47822bce772cf6c07d0ebbb"},  // an emoji is two units: "??"
+        // Both are "a??b".
+        {"a中文b", "5c04abb6b0cab26b9df5baa55e1a21d7"},
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         "5c04abb6b0cab26b9df5baa55e1a21d7"},
         {"a\xFF"
          "b",
          "0166d849f21a9d699d896ea2a79a375f"},  // a malformed byte is "?"
@@ -187,6 +193,11 @@ TEST_F(GameUtilsDeviceTest, AutoRotationForbidsPortraitWhateverWasAllowed) {
     EXPECT_TRUE(Screen::autorotateToLandscapeRight);
     EXPECT_FALSE(Screen::autorotateToPortrait);
     EXPECT_FALSE(Screen::autorotateToPortraitUpsideDown);
+    // Automatic rotation first, then landscape left and right allowed, portrait and upside down
+    // forbidden, in this order.
+    EXPECT_EQ(Screen::OrientationSettings(),
+              (std::vector<std::string>{"orientation 1", "orientation 5", "autorotate 3 true",
+                                        "autorotate 4 true", "autorotate 1 false", "autorotate 2 false"}));
 }
 
 }  // namespace

@@ -26,10 +26,11 @@ std::vector<std::string> InfoLines(const LogCapture& log) {
 TEST_F(NativeMsgListenerTest, EveryCallbackRelaysItsUnchangedTextUnderItsFixedName) {
     struct Case {
         const char* method;
-        const char* id;
+        const char* id;         // null: nothing is relayed
         const char* logPrefix;  // null: nothing is logged
     } cases[] = {
         {"IStoreReqProductListSucc", "ApplePayGetProductsSucc", "ApplePayGetProductsSucc:"},
+        {"IStoreProductIdRet", nullptr, "IStoreProductIdRet:"},
         {"IStoreReqProductSucc", "ApplePaySuccess", nullptr},
         {"IStoreHandleLostOrder", "ApplePayHandleLostOrder", nullptr},
         {"IStoreReqProductFailed", "ApplePayFailed", "ApplePayFailed:"},
@@ -49,13 +50,16 @@ TEST_F(NativeMsgListenerTest, EveryCallbackRelaysItsUnchangedTextUnderItsFixedNa
         {"OneKeyLoginFail", "OneKeyLoginFail", "OneKeyLoginFail:"},
         {"OneKeyLoginClose", "OneKeyLoginClose", "OneKeyLoginClose:"},
     };
+    ASSERT_EQ(std::size(cases), 20u);
     StartGame();
     for (const Case& c : cases) {
         for (const std::string& text : {std::string("code=1&msg=登录 {\"a\":1}"), std::string()}) {
             ClearJournal();
             log.Clear();
             Deliver(c.method, text);
-            EXPECT_EQ(Journal(), std::vector<std::string>{std::string(c.id) + "|" + text + "|2"}) << c.method;
+            std::vector<std::string> relayed;
+            if (c.id) relayed.push_back(std::string(c.id) + "|" + text + "|2");
+            EXPECT_EQ(Journal(), relayed) << c.method;
             std::vector<std::string> expectedLog;
             if (c.logPrefix) expectedLog.push_back(c.logPrefix + text);
             EXPECT_EQ(InfoLines(log), expectedLog) << c.method;

@@ -5,6 +5,7 @@
 #include "bind/LuaState.h"
 #include "engine/android/TapTapSdk.h"
 #include "engine/loop/Player.h"
+#include "platform/GamePaySDK.h"
 #include "platform/PlatformFixture.h"
 
 namespace gh::test {
@@ -52,12 +53,58 @@ TEST_F(TapTapLoginTest, InitPassesTheConfiguredClient) {
     EXPECT_FALSE(LogMentions("TokenToken"));
 }
 
-TEST_F(TapTapLoginTest, InitWithoutAConfiguredClientWarnsAndStillInitialises) {
-    StartGame();
-    Run("GamePaySDK.TapTapInit()");
-    EXPECT_EQ(TapTapSdk::InitCount(), 1);
-    EXPECT_EQ(TapTapSdk::Config()->clientId, "");
-    EXPECT_TRUE(LogMentions("tapTapClientId"));
+TEST_F(TapTapLoginTest, AMissingOrMalformedSettingIsLoggedWithoutItsValueAndRefusesTheInit) {
+    const std::string id = "abcdefghij01234567", token = "TokenTokenTokenTokenTokenTokenTokenToken",
+                      url = "https://tap.example";
+    struct Case {
+        const char* name;
+        std::string settings;  // the JSON body of "settings"
+        const char* error;     // null: the SDK is initialised
+        std::string secret;    // a value the log must not show
+    };
+    auto settings = [](const std::string& i, const std::string& t, const std::string& u) {
+        return R"("tapTapClientId": ")" + i + R"(", "tapTapClientToken": ")" + t +
+               R"(", "tapTapServerUrl": ")" + u + "\"";
+    };
+    const Case cases[] = {
+        {"well formed", settings(id, token, url), nullptr, ""},
+        {"a URL with a path and port", settings(id, token, "https://tap.example:8443/v1?x=1"), nullptr, ""},
+        {"nothing set", "", "TapTapInit: the setting tapTapClientId is missing", ""},
+        {"no token", R"("tapTapClientId": ")" + id + R"(", "tapTapServerUrl": ")" + url + "\"",
+         "TapTapInit: the setting tapTapClientToken is missing", id},
+        {"id of 17", settings(id.substr(1), token, url),
+         "TapTapInit: the setting tapTapClientId is not 18 lower-case letters and digits", id.substr(1)},
+        {"id with upper case", settings("ABCDEFGHIJ01234567", token, url),
+         "TapTapInit: the setting tapTapClientId is not 18 lower-case letters and digits", "ABCDEFGHIJ"},
+        {"token of 39", settings(id, token.substr(1), url),
+         "TapTapInit: the setting tapTapClientToken is not 40 letters and digits", token.substr(1)},
+        {"token with a dash", settings(id, "Token-TokenTokenTokenTokenTokenTokenToke", url),
+         "TapTapInit: the setting tapTapClientToken is not 40 letters and digits", "Token-Token"},
+        {"plain http", settings(id, token, "http://tap.example"),
+         "TapTapInit: the setting tapTapServerUrl is not an https URL", "http://tap.example"},
+        {"no host", settings(id, token, "https://"),
+         "TapTapInit: the setting tapTapServerUrl is not an https URL", ""},
+        {"a space", settings(id, token, "https://tap.example/a b"),
+         "TapTapInit: the setting tapTapServerUrl is not an https URL", "tap.example/a b"},
+    };
+    for (const Case& c : cases) {
+        TapTapSdk::Reset();
+        log.Clear();
+        WriteAppJson("{\"settings\": {" + c.settings + "}}");
+        GamePaySDK::TapTapInit();
+        if (!c.error) {
+            EXPECT_EQ(TapTapSdk::InitCount(), 1) << c.name;
+            EXPECT_EQ(log.Count(LogLevel::Error), 0) << c.name;
+            continue;
+        }
+        EXPECT_EQ(TapTapSdk::InitCount(), 0) << c.name;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.error)) << c.name;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "TapTapInit: the TapTap login SDK is not initialised"))
+            << c.name;
+        if (!c.secret.empty()) {
+            EXPECT_FALSE(LogMentions(c.secret)) << c.name;
+        }
+    }
 }
 
 TEST_F(TapTapLoginTest, EachOutcomeSendsItsOneMessage) {
@@ -89,9 +136,9 @@ TEST_F(TapTapLoginTest, EachOutcomeSendsItsOneMessage) {
          {Op::CurrentUser, Op::Login},
          nullptr},
         {"TapTap error with a negative code",
-         [] { TapTapSdk::SetLoginFails(-5, "bad client"); },
-         {"TapTapLoginFail|错误码-5|2"},
-         {"当前未登录", "encounter exception:-5 message:bad client"},
+         [] { TapTapSdk::SetLoginFails(-7, "bad client"); },
+         {"TapTapLoginFail|错误码-7|2"},
+         {"当前未登录", "encounter exception:-7 message:bad client"},
          {Op::CurrentUser, Op::Login},
          nullptr},
         {"another failure of the login",

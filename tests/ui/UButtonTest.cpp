@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/loop/Player.h"
 #include "engine/loop/Time.h"
 #include "engine/scene/SceneObject.h"
@@ -26,7 +28,9 @@ std::vector<double> Clicks(float cd, const std::vector<Event>& events, double re
     b->ClickCD = cd;
     const double start = Time::RealtimeAsDouble();
     std::vector<double> clicks;
-    b->onClick().AddListener([&] { clicks.push_back(Time::RealtimeAsDouble() - start); });
+    // To the millisecond: the virtual clock adds up the steps.
+    b->onClick().AddListener(
+        [&] { clicks.push_back(std::round((Time::RealtimeAsDouble() - start) * 1000) / 1000); });
     double now = 0;
     for (const Event& e : events) {
         if (e.at > now) Player::Step((e.at - now) / realPerScaled, e.at - now);
@@ -52,9 +56,9 @@ TEST_F(UButtonTest, EventsWithinTheCoolDownAreDropped) {
     };
     const std::vector<Case> cases = {
         {"the first press passes at once", 0.5f, {{0}}, {0}},
-        {"0.25 s apart: one click", 0.5f, {{0}, {0.25}}, {0}},
+        {"0.3 s apart: one click", 0.5f, {{0}, {0.3}}, {0}},
         {"exactly the cool-down apart: two", 0.5f, {{0}, {0.5}}, {0, 0.5}},
-        {"a dropped press keeps the stamp", 0.5f, {{0}, {0.375}, {0.625}}, {0, 0.625}},
+        {"a dropped press keeps the stamp", 0.5f, {{0}, {0.4}, {0.6}}, {0, 0.6}},
         {"presses and submits share the stamp", 0.5f, {{0}, {0.25, true}, {0.5, true}, {0.75}}, {0, 0.5}},
         {"no cool-down", 0.0f, {{0}, {0}, {0}}, {0, 0, 0}},
         {"a long cool-down", 2.0f, {{0}, {1}, {1.5}, {2}}, {0, 2}},

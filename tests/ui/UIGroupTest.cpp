@@ -97,15 +97,20 @@ TEST_F(UIGroupTest, AVerticalListKeepsOnlyItsWindowOfCells) {
     EXPECT_EQ(g->grid->sizeDelta().y, 100000);
     EXPECT_TRUE(g->scrollRect->vertical);
     EXPECT_FALSE(g->scrollRect->horizontal);
-    fills.clear();
+    for (auto& c : g->listItem) c->gameObject()->SetName("cell of " + std::to_string(c->index));
+    std::vector<std::pair<std::string, int>> binds;
+    g->onInitializeItem = UIGroup::OnInitializeItem(std::function<void(SceneObject*, int32_t)>(
+        [&](SceneObject* cell, int32_t i) { binds.emplace_back(cell->GetName(), i); }));
     // Within a line nothing happens; crossing lines binds only the cells that enter.
     ScrollTo(g, {0, 50});
-    EXPECT_TRUE(fills.empty());
+    EXPECT_TRUE(binds.empty());
     ScrollTo(g, {0, 250});
     EXPECT_EQ(g->curScrollPerLineIndex, 2);
     EXPECT_EQ(Shown(g), Range(2, 6));
     EXPECT_EQ(Cells(g), 4);
-    EXPECT_EQ(fills, (std::map<int, int>{{4, 1}, {5, 1}}));
+    // The cells that left are recycled from the last live one back (1, then 0) and reused first in
+    // first out for the indexes that entered, in ascending order.
+    EXPECT_EQ(binds, (std::vector<std::pair<std::string, int>>{{"cell of 1", 4}, {"cell of 0", 5}}));
     for (auto& c : g->listItem) {
         EXPECT_EQ(c->transform()->localPosition(), Vector3(0, -100.0f * c->index, 0));
         EXPECT_TRUE(c->Visible());
@@ -140,60 +145,66 @@ TEST_F(UIGroupTest, ScrollingToTheEndAndBackLeaksNoCellAndNoScriptReference) {
     EXPECT_GT(Lua().GetGlobal("filled").AsNumber(), 500);
 }
 
-TEST_F(UIGroupTest, TheContentSizeFollowsTheItemsAndTheArrangement) {
+// The geometry of each arrangement: the content size, where each live cell sits, and the position rule
+// for indexes in and out of the window.
+TEST_F(UIGroupTest, TheGeometryOfEachArrangement) {
     struct Case {
         const char* name;
         ListSpec spec;
         int items;
         Vector2 size;
+        std::vector<std::pair<int, Vector3>> at;  // GetLocalPositionByIndex
     };
     const UIGroup::RectOffset pad{3, 5, 7, 11};
+    // Cells 100 x 50, gaps 4 across and 6 down, 3 a line, margins left 3 and top 7.
+    const ListSpec grid3{.cell = {100, 50}, .perLine = 3, .gaps = {4, 6}, .padding = pad};
+    ListSpec horizontal3 = grid3, none3 = grid3;
+    horizontal3.arrangement = A::Horizontal;
+    horizontal3.visible = {300, 200};
+    none3.arrangement = A::None;
     const Case cases[] = {
-        {"3 items, 2 a line: 2 lines",
+        {"vertical: 3 items, 2 a line give 2 lines",
          {.cell = {100, 100}, .perLine = 2, .gaps = {0, 8}, .padding = pad},
          3,
-         {5, 2 * 100 + 8 + 7 + 11}},
-        {"4 items, 2 a line", {.cell = {100, 50}, .perLine = 2, .gaps = {0, 8}}, 4, {5, 2 * 50 + 8}},
-        {"horizontal: height 10",
-         {.arrangement = A::Horizontal, .cell = {80, 120}, .perLine = 2, .gaps = {6, 0}, .padding = pad},
-         5,
-         {3 * 80 + 2 * 6 + 3 + 5, 10}},
-        {"none: left as built", {.arrangement = A::None, .perLine = 3}, 20, {5, 5}},
+         {5, 2 * 100 + 8 + 7 + 11},
+         {{0, {3, -7, 0}}, {1, {103, -7, 0}}, {2, {3, -108 - 7, 0}}}},
+        {"vertical: 4 items, 2 a line",
+         {.cell = {100, 50}, .perLine = 2, .gaps = {0, 8}},
+         4,
+         {5, 2 * 50 + 8},
+         {}},
+        {"vertical: lines go down, each filled left to right",
+         grid3,
+         20,
+         {5, 7 * 50 + 6 * 6 + 7 + 11},
+         {{0, {3, -7, 0}},
+          {4, {3 + 104, -56 - 7, 0}},
+          {8, {3 + 208, -112 - 7, 0}},
+          {19, {3 + 104, -336 - 7, 0}}}},
+        {"horizontal: columns go right, each filled top to bottom; height 10",
+         horizontal3,
+         20,
+         {7 * 100 + 6 * 4 + 3 + 5, 10},
+         {{2, {3, -112 - 7, 0}}, {4, {3 + 104, -56 - 7, 0}}, {7, {3 + 208, -56 - 7, 0}}}},
+        {"none: a fixed grid without margins; the size stays as built",
+         none3,
+         20,
+         {5, 5},
+         // Division and remainder truncate toward zero.
+         {{4, {104, -56, 0}}, {8, {208, -112, 0}}, {-1, {-104, 0, 0}}}},
     };
     for (const Case& c : cases) {
         UIGroup* g = MakeList(c.spec, c.name);
+        Count(g);
         g->OnInit(c.items);
         EXPECT_EQ(g->grid->sizeDelta(), c.size) << c.name;
-    }
-}
-
-TEST_F(UIGroupTest, CellsArePlacedByIndexForEachArrangement) {
-    struct Case {
-        A arrangement;
-        int index;
-        Vector3 at;
-    };
-    // Cells 100 x 50, gaps 4 across and 6 down, 3 a line, margins left 3 and top 7.
-    const Case cases[] = {
-        {A::Vertical, 0, {3, -7, 0}},
-        {A::Vertical, 4, {3 + 104, -56 - 7, 0}},
-        {A::Vertical, 8, {3 + 208, -112 - 7, 0}},
-        {A::Horizontal, 4, {3 + 104, -56 - 7, 0}},
-        {A::Horizontal, 2, {3, -112 - 7, 0}},
-        {A::Horizontal, 7, {3 + 208, -56 - 7, 0}},
-        {A::None, 4, {104, -56, 0}},
-        // Division and remainder truncate toward zero.
-        {A::None, -1, {-104, 0, 0}},
-    };
-    for (const Case& c : cases) {
-        UIGroup* g = MakeList({.arrangement = c.arrangement,
-                               .cell = {100, 50},
-                               .perLine = 3,
-                               .gaps = {4, 6},
-                               .padding = {3, 5, 7, 11}});
-        g->OnInit(0);
-        EXPECT_EQ(g->GetLocalPositionByIndex(c.index), c.at)
-            << static_cast<int>(c.arrangement) << " " << c.index;
+        for (const auto& [index, at] : c.at)
+            EXPECT_EQ(g->GetLocalPositionByIndex(index), at) << c.name << " " << index;
+        // Every live cell sits where the rule puts its index.
+        ASSERT_FALSE(g->listItem.empty()) << c.name;
+        for (auto& cell : g->listItem)
+            EXPECT_EQ(cell->transform()->localPosition(), g->GetLocalPositionByIndex(cell->index))
+                << c.name << " " << cell->index;
         Object::DestroyImmediate(g->gameObject());
     }
 }
@@ -249,8 +260,6 @@ TEST_F(UIGroupTest, AddingItems) {
         {"append with the count", 2, 2, 3, {0, 1, 2}},
         {"append to a long list out of view", 10, 10, 11, {0, 1, 2, 3}},
         {"insert in view", 3, 1, 4, {0, 1, 2, 3}},
-        {"past the count: nothing", 2, 3, 2, {0, 1}},
-        {"negative: nothing", 2, -1, 2, {0, 1}},
         {"AddEndItem on an empty list builds it", 0, -100, 1, {0}},
         {"AddEndItem appends", 2, -100, 3, {0, 1, 2}},
     };
@@ -272,6 +281,37 @@ TEST_F(UIGroupTest, AddingItems) {
         EXPECT_FLOAT_EQ(g->grid->sizeDelta().y, 100.0f * c.count) << c.name;
         Object::DestroyImmediate(g->gameObject());
     }
+}
+
+TEST_F(UIGroupTest, IndexesOutsideTheListAreScriptErrorsAndChangeNothing) {
+    UIGroup* g = MakeList({});
+    Count(g);
+    Run(R"(list = SceneObject.Find("List"):GetComponent(UIGroup)
+           list:OnInit(3))");
+    struct Case {
+        const char* call;
+        const char* error;
+    } cases[] = {
+        {"list:AddItem(4)", "UIGroup.AddItem: index 4 is outside 0 .. 3"},
+        {"list:AddItem(-1)", "UIGroup.AddItem: index -1 is outside 0 .. 3"},
+        {"list:DelItem(3)", "UIGroup.DelItem: index 3 is outside 0 .. 2"},
+        {"list:DelItem(-1)", "UIGroup.DelItem: index -1 is outside 0 .. 2"},
+    };
+    fills.clear();
+    for (const Case& c : cases) {
+        try {
+            Run(c.call);
+            ADD_FAILURE() << c.call << " was taken";
+        } catch (const LuaException& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.error)) << c.call;
+        }
+        EXPECT_EQ(g->dataCount, 3) << c.call;
+        EXPECT_EQ(Shown(g), Range(0, 3)) << c.call;
+    }
+    EXPECT_TRUE(fills.empty());
+    // An empty list has no index to delete.
+    Run("list:OnInit(0)");
+    EXPECT_THROW(g->DelItem(0), std::out_of_range);
 }
 
 TEST_F(UIGroupTest, InsertingRebindsTheCellsAfterTheNewItem) {
@@ -309,8 +349,6 @@ TEST_F(UIGroupTest, DeletingDestroysOrRecyclesTheCell) {
     const Case cases[] = {
         {"every item has a cell: destroyed", 3, 1, 2, 2, {0, 1}},
         {"a longer list: recycled and reused", 10, 1, 9, 4, {0, 1, 2, 3}},
-        {"out of range: nothing", 3, 3, 3, 3, {0, 1, 2}},
-        {"negative: nothing", 3, -1, 3, 3, {0, 1, 2}},
     };
     for (const Case& c : cases) {
         UIGroup* g = MakeList({}, c.name);
@@ -409,37 +447,78 @@ TEST_F(UIGroupTest, BadSetUps) {
     struct Case {
         const char* name;
         ListSpec spec;
-        const char* error;  // thrown; null: logged
+        const char* thrown;  // the error thrown, or null
+        const char* logged;  // the error line logged, or null
     };
     const Case cases[] = {
-        {"no Renderer", {.renderer = false}, "the child Renderer is missing"},
-        {"no Grid", {.gridChild = false}, "the child Grid (a RectTransform) is missing"},
-        {"no lines", {.perLine = 0}, "perLine must be at least 1"},
-        {"flat cells", {.cell = {100, 0}}, "has no size along the list"},
-        {"no scroll view", {.scrollView = false}, nullptr},
+        {"no Renderer", {.renderer = false}, "the child Renderer is missing", nullptr},
+        {"no Grid", {.gridChild = false}, "the child Grid (a RectTransform) is missing", nullptr},
+        {"no cells a line",
+         {.perLine = 0},
+         nullptr,
+         "[E] UIGroup.OnInit: Bad: perLine must be at least 1, not 0; the list is not built"},
+        {"flat cells",
+         {.cell = {100, 0}},
+         nullptr,
+         "[E] UIGroup.OnInit: Bad: the cell template Renderer has no size along the list; the list is not "
+         "built"},
+        {"narrow cells across",
+         {.arrangement = A::Horizontal, .cell = {0, 100}},
+         nullptr,
+         "[E] UIGroup.OnInit: Bad: the cell template Renderer has no size along the list; the list is not "
+         "built"},
+        {"no scroll view",
+         {.scrollView = false},
+         nullptr,
+         "[E] 异常:请检测<Bad>对象上UIWarpContent对应ScrollRect、grid、renderer 是否存在值.... _Grid "
+         "(RectTransform)_Renderer (SceneObject)"},
     };
     for (const Case& c : cases) {
         UIGroup* g = MakeList(c.spec, "Bad");
         log.Clear();
-        if (c.error) {
+        if (c.thrown) {
             try {
                 g->OnInit(5);
                 ADD_FAILURE() << c.name;
             } catch (const std::runtime_error& e) {
-                EXPECT_THAT(e.what(), HasSubstr(c.error)) << c.name;
+                EXPECT_THAT(e.what(), HasSubstr(c.thrown)) << c.name;
             }
         } else {
             g->OnInit(5);
-            EXPECT_EQ(log.Formatted(),
-                      std::vector<std::string>{
-                          "[E] 异常:请检测<Bad>对象上UIWarpContent对应ScrollRect、grid、renderer "
-                          "是否存在值.... _Grid (RectTransform)_Renderer (SceneObject)"});
-            g->AddEndItem();
-            EXPECT_TRUE(log.ContainsSubstring("ItemTemplate 是否存在值.... _Grid (RectTransform)"));
+            EXPECT_EQ(log.Formatted(), std::vector<std::string>{c.logged}) << c.name;
         }
         EXPECT_EQ(g->listItem.size(), 0u) << c.name;
+        EXPECT_EQ(g->dataCount, 0) << c.name;
         Object::DestroyImmediate(g->gameObject());
     }
+
+    // Appending to a list without its scroll view.
+    UIGroup* g = MakeList({.scrollView = false}, "Bad");
+    g->OnInit(5);
+    log.Clear();
+    g->AddEndItem();
+    EXPECT_EQ(log.Formatted(),
+              std::vector<std::string>{"[E] 异常:请检测<Bad>对象上UIWarpContent对应ScrollRect、grid、"
+                                       "ItemTemplate 是否存在值.... _Grid (RectTransform)"});
+    Object::DestroyImmediate(g->gameObject());
+
+    // A refused OnInit leaves a built list as it was.
+    UIGroup* built = MakeList({}, "Built");
+    Count(built);
+    built->OnInit(10);
+    built->OnInit(3, 0, 0, A::Vertical, 0);
+    EXPECT_EQ(built->maxPerLine, 1);
+    EXPECT_EQ(built->dataCount, 10);
+    EXPECT_EQ(Shown(built), Range(0, 4));
+
+    // A cell needed after the template is gone: the copy is not made.
+    UIGroup* shortList = MakeList({}, "Short");
+    shortList->OnInit(2);
+    Object::DestroyImmediate(shortList->template_.Get());
+    log.Clear();
+    EXPECT_THROW(shortList->AddEndItem(), std::runtime_error);
+    EXPECT_EQ(log.Formatted(), std::vector<std::string>{
+                                   "[E] 异常。UIWarpContent addChild(goTemplate = null  || parent = null)"});
 }
 
 TEST_F(UIGroupTest, AFailingFillCallbackStopsTheOperationAndLosesNoCell) {

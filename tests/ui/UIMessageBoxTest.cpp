@@ -108,70 +108,102 @@ protected:
     }
 };
 
-TEST_F(UIMessageBoxTest, EachShowFormFillsTheBoxAsItsRowSays) {
+// Every argument list of the Show table: the form it takes (told by the title, the Cancel button, the
+// toggle and the start hook it leaves) or the script error of a list that fits none.
+TEST_F(UIMessageBoxTest, EachArgumentListChoosesItsFormOrIsRefused) {
     struct Case {
         const char* call;
-        const char* title;
-        const char* context;
-        bool cancelShown, toggleShown;
+        const char* error;  // the class named by the error; null when a form takes the call
+        const char* title = nullptr;
+        const char* context = nullptr;
+        bool cancelShown = false, toggleShown = false, started = false;
     };
+    constexpr const char* kBox = "UIMessageBox";
+    constexpr const char* kSystem = "UIMessageBoxSystem";
     const Case cases[] = {
-        {R"(UIMessageBox.Show("hello"))", "友情提示", "hello", false, false},
-        {R"(UIMessageBox.Show("hello", "Title"))", "Title", "hello", false, false},
-        // nil selects the title form with no title: the template's title stays.
-        {R"(UIMessageBox.Show("hello", nil))", "Template title", "hello", false, false},
-        {R"(UIMessageBox.Show("hello", ok))", "友情提示", "hello", false, false},
-        {R"(UIMessageBox.Show("hello", "Title", ok))", "Title", "hello", false, false},
-        {R"(UIMessageBox.Show("hello", ok, cancel))", "友情提示", "hello", true, false},
-        {R"(UIMessageBox.Show("hello", "Title", ok, cancel))", "Title", "hello", true, false},
-        {R"(UIMessageBox.Show("hello", ok, cancel, function() end))", "友情提示", "hello", true, false},
-        {R"(UIMessageBox.Show("hello", ok, cancel, toggled))", "友情提示", "hello", true, true},
-        {R"(UIMessageBox.Show("hello", ok, nil, toggled))", "友情提示", "hello", false, true},
-        {R"(UIMessageBox.Show("hello", "Title", ok, cancel, toggled, nil))", "Title", "hello", true, true},
-        // Only the six-argument form wraps plain functions.
-        {R"(UIMessageBox.Show("hello", "Title", function() end, function() end, nil, nil))", "Title", "hello",
+        // 0 arguments
+        {"UIMessageBox.Show()", kBox},
+        // 1: (msg)
+        {R"(UIMessageBox.Show("hello"))", nullptr, "友情提示", "hello", false, false, false},
+        {R"(UIMessageBoxSystem.Show("hello"))", nullptr, "友情提示", "hello", false, false, false},
+        // 2: (msg, title), then (msg, surecall)
+        {R"(UIMessageBox.Show("hello", "Title"))", nullptr, "Title", "hello", false, false, false},
+        {R"(UIMessageBox.Show("hello", nil))", nullptr, "Template title", "hello", false, false, false},
+        {R"(UIMessageBox.Show("", "Title"))", nullptr, "Title", "Template text", false, false, false},
+        {R"(UIMessageBox.Show("hello", ok))", nullptr, "友情提示", "hello", false, false, false},
+        {R"(UIMessageBox.Show("hello", function() end))", kBox},
+        {R"(UIMessageBox.Show("hello", 5))", kBox},
+        {R"(UIMessageBox.Show("hello", UIMessageBoxSystem.OnBtnClick(function() end)))", kBox},
+        {R"(UIMessageBoxSystem.Show("hello", ok))", kSystem},
+        // 3: (msg, surecall, cancelcall), then (msg, title, surecall)
+        {R"(UIMessageBox.Show("hello", ok, cancel))", nullptr, "友情提示", "hello", true, false, false},
+        {R"(UIMessageBox.Show("hello", nil, cancel))", nullptr, "友情提示", "hello", true, false, false},
+        {R"(UIMessageBox.Show("hello", "Title", ok))", nullptr, "Title", "hello", false, false, false},
+        {R"(UIMessageBox.Show("hello", "Title", nil))", nullptr, "Title", "hello", false, false, false},
+        {R"(UIMessageBox.Show("hello", function() end, nil))", kBox},
+        // 4: (msg, surecall, cancelcall, start), then (..., togglerSetter), then (message, title, surecall,
+        // cancelcall)
+        {R"(UIMessageBox.Show("hello", ok, cancel, hook))", nullptr, "友情提示", "hello", true, false, true},
+        {R"(UIMessageBox.Show("hello", ok, cancel, nil))", nullptr, "友情提示", "hello", true, false, false},
+        {R"(UIMessageBox.Show("hello", ok, cancel, toggled))", nullptr, "友情提示", "hello", true, true,
+         false},
+        {R"(UIMessageBox.Show("hello", ok, nil, toggled))", nullptr, "友情提示", "hello", false, true, false},
+        {R"(UIMessageBox.Show("hello", "Title", ok, cancel))", nullptr, "Title", "hello", true, false, false},
+        {R"(UIMessageBox.Show("hello", "Title", ok, function() end))", kBox},
+        // 5 arguments
+        {R"(UIMessageBox.Show("hello", "Title", ok, cancel, toggled))", kBox},
+        // 6: the full form; plain functions are wrapped here
+        {R"(UIMessageBox.Show("hello", "Title", ok, cancel, toggled, hook))", nullptr, "Title", "hello", true,
+         true, true},
+        {R"(UIMessageBox.Show("hello", "Title", ok, cancel, toggled, nil))", nullptr, "Title", "hello", true,
          true, false},
-        // An empty message leaves the template's text.
-        {R"(UIMessageBox.Show("", "Title"))", "Title", "Template text", false, false},
+        {R"(UIMessageBox.Show("hello", "Title", function() end, function() end, function() end, nil))",
+         nullptr, "Title", "hello", true, true, false},
+        {R"(UIMessageBox.Show("hello", "Title", ok, cancel, toggled, "hook"))", kBox},
+        // 7 arguments
+        {R"(UIMessageBox.Show("hello", "Title", ok, cancel, toggled, nil, nil))", kBox},
+        {R"(UIMessageBoxSystem.Show("a", "b", nil, nil, nil, nil, nil))", kSystem},
     };
+    Run(R"(hook = function(tr) note("start " .. tr.name) end)");
+    size_t opened = 0;
     for (const Case& c : cases) {
-        UIMessageBox* box = ShowFromLua(c.call);
-        ASSERT_NE(box, nullptr) << c.call;
-        EXPECT_EQ(TextOf(box->Title.Get()), c.title) << c.call;
-        EXPECT_EQ(TextOf(box->Context.Get()), c.context) << c.call;
-        EXPECT_EQ(box->CancelButton->gameObject()->activeSelf(), c.cancelShown) << c.call;
-        EXPECT_EQ(box->Toggle_NotShow->gameObject()->activeSelf(), c.toggleShown) << c.call;
-        EXPECT_FALSE(box->IsClosing()) << c.call;
-        EXPECT_EQ(box->transform()->parent(), WindowMgr::Instance()->GetUIParent(UIType::WindowUI)) << c.call;
-    }
-    // Every call opened a box of its own.
-    EXPECT_EQ(WindowMgr::Instance()->OpenCount(), std::size(cases));
-}
-
-TEST_F(UIMessageBoxTest, ArgumentsThatFitNoFormAreScriptErrors) {
-    const char* const calls[] = {
-        "UIMessageBox.Show()",
-        R"(UIMessageBox.Show("a", "b", ok, cancel, toggled))",
-        R"(UIMessageBox.Show("a", "b", ok, cancel, toggled, nil, nil))",
-        // A plain function is no callback in the shorter forms.
-        R"(UIMessageBox.Show("a", function() end))",
-        R"(UIMessageBox.Show("a", function() end, nil))",
-        // A callback of the twin class does not fit.
-        R"(UIMessageBox.Show("a", UIMessageBoxSystem.OnBtnClick(function() end)))",
-        R"(UIMessageBoxSystem.Show("a", ok))",
-    };
-    for (const char* call : calls) {
-        try {
-            Run(call);
-            ADD_FAILURE() << call << " was accepted";
-        } catch (const LuaException& e) {
-            const bool system = std::string(call).rfind("UIMessageBoxSystem", 0) == 0;
-            EXPECT_THAT(e.what(), HasSubstr(system ? "invalid arguments to method: UIMessageBoxSystem.Show"
-                                                   : "invalid arguments to method: UIMessageBox.Show"))
-                << call;
+        ClearJournal();
+        Run(std::string("ok_, result = pcall(function() return ") + c.call + " end)");
+        if (c.error) {
+            Run(R"(note(tostring(ok_)) note(tostring(result)))");
+            Lines notes = Notes();
+            ASSERT_EQ(notes.size(), 2u) << c.call;
+            EXPECT_EQ(notes[0], "false") << c.call;
+            // The binding layer's position prefix, then exactly the error text.
+            const std::string expected = std::string("invalid arguments to method: ") + c.error + ".Show";
+            EXPECT_TRUE(notes[1].size() >= expected.size() &&
+                        notes[1].compare(notes[1].size() - expected.size(), expected.size(), expected) == 0)
+                << c.call << ": " << notes[1];
+            EXPECT_EQ(WindowMgr::Instance()->OpenCount(), opened) << c.call << ": nothing opens";
+            continue;
         }
+        UIViewBehaviour* view = ShowFromLua<UIViewBehaviour>("ok_ and result");
+        ASSERT_NE(view, nullptr) << c.call;
+        ++opened;
+        auto* box = view->As<UIMessageBox>();
+        auto* sys = view->As<UIMessageBoxSystem>();
+        ASSERT_TRUE(box || sys) << c.call;
+        Text* title = box ? box->Title.Get() : sys->Title.Get();
+        Text* context = box ? box->Context.Get() : sys->Context.Get();
+        Button* cancelButton = box ? box->CancelButton.Get() : sys->CancelButton.Get();
+        Toggle* toggle = box ? box->Toggle_NotShow.Get() : sys->Toggle_NotShow.Get();
+        EXPECT_EQ(TextOf(title), c.title) << c.call;
+        EXPECT_EQ(TextOf(context), c.context) << c.call;
+        EXPECT_EQ(cancelButton->gameObject()->activeSelf(), c.cancelShown) << c.call;
+        EXPECT_EQ(toggle->gameObject()->activeSelf(), c.toggleShown) << c.call;
+        EXPECT_EQ(view->transform()->parent(), WindowMgr::Instance()->GetUIParent(UIType::WindowUI))
+            << c.call;
+        Frames(7, 0.05);
+        Lines notes = Notes();
+        EXPECT_EQ(notes, c.started ? Lines{"start BtnSure"} : Lines{}) << c.call;
     }
-    EXPECT_EQ(WindowMgr::Instance()->OpenCount(), 0u);
+    // Every call that a form took opened a box of its own.
+    EXPECT_EQ(WindowMgr::Instance()->OpenCount(), opened);
 }
 
 TEST_F(UIMessageBoxTest, TheTwinOpensItsOwnTemplateWithItsOwnCallbacks) {

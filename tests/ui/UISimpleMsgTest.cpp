@@ -43,6 +43,11 @@ protected:
 };
 
 TEST_F(UISimpleMsgTest, AToastRisesForTwoSecondsThenClosesItself) {
+    // Where the moving part stands when the toast closes, and when that is.
+    Run(R"(game.onClose = function(view)
+        note(string.format("closed at %.2f y=%.3f", Time.time - shownAt, view.MainPanel.localPosition.y))
+    end
+    shownAt = Time.time)");
     UISimpleMsg* toast = UISimpleMsg::Show("saved");
     ASSERT_NE(toast, nullptr);
     Ref<UISimpleMsg> alive(toast);
@@ -56,6 +61,7 @@ TEST_F(UISimpleMsgTest, AToastRisesForTwoSecondsThenClosesItself) {
     ASSERT_TRUE(alive);
     Frames(2, 0.1);
     EXPECT_FALSE(alive);
+    EXPECT_THAT(Journal(), ::testing::Contains("closed at 2.00 y=100.000"));
     // The script of the view never hears "Start": the toast's own start hook replaces it.
     Lines journal = Journal();
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "Start"), 0);

@@ -169,23 +169,35 @@ TEST_F(UIWorldBannerMsgTest, ClearMsgLetsTheCurrentTextFinish) {
     EXPECT_FALSE(seen.back().active);
 }
 
-TEST_F(UIWorldBannerMsgTest, NoPassesOrNoSpeedShowTheTextForOneFrame) {
-    struct Case {
-        int loop;
-        float speed;
-    };
-    const Case cases[] = {{0, 80}, {-3, 80}, {1, 0}, {2, -5}};
-    for (const Case& c : cases) {
-        UIWorldBannerMsg::SetBannerMsgLoop(c.loop);
-        UIWorldBannerMsg::SetBannerSpeed(c.speed, 0);
+TEST_F(UIWorldBannerMsgTest, NoPassesShowTheTextForOneFrame) {
+    for (int loop : {0, -3}) {
+        UIWorldBannerMsg::SetBannerMsgLoop(loop);
         UIWorldBannerMsg::AddMsg("still");
         Seen now = Look();
         EXPECT_TRUE(now.active);
         EXPECT_EQ(now.text, "still");
         Frames(1, 0.125);
-        EXPECT_FALSE(Look().active) << c.loop << " " << c.speed;
+        EXPECT_FALSE(Look().active) << loop;
         EXPECT_FALSE(UIWorldBannerMsg::IsScrolling());
     }
+}
+
+TEST_F(UIWorldBannerMsgTest, ASpeedOfZeroOrLessIsRefusedAndTheSpeedKept) {
+    UIWorldBannerMsg::SetBannerSpeed(1100, 0);
+    for (const char* speed : {"0", "-5", "0/0"}) {
+        try {
+            Run(std::string("UIWorldBannerMsg.SetBannerSpeed(") + speed + ", 1)");
+            ADD_FAILURE() << speed << " was taken";
+        } catch (const LuaException& e) {
+            EXPECT_THAT(e.what(), HasSubstr("UIWorldBannerMsg.SetBannerSpeed: the speed must be above 0"))
+                << speed;
+        }
+        EXPECT_EQ(UIWorldBannerMsg::BannerSpeed(), 1100) << speed;
+    }
+    // The next text still scrolls at the kept speed: 100 + 450 units in half a second.
+    UIWorldBannerMsg::AddMsg(Wide(10));
+    Frames(4, 0.125);
+    EXPECT_NEAR(Look().x, -550, 0.01f);
 }
 
 TEST_F(UIWorldBannerMsgTest, ABannerGoneWhileScrollingIsReplacedWithANewQueue) {

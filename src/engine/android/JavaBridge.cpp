@@ -1,11 +1,12 @@
 #include "engine/android/JavaBridge.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <utility>
 
 #include "engine/android/JavaException.h"
-#include "engine/device/Application.h"
+#include "engine/log/Log.h"
 #include "engine/loop/Player.h"
 
 namespace gh {
@@ -21,6 +22,8 @@ struct Rule {
 
 struct Message {
     std::string object, method, text;
+    // Frames to wait before it is handed on; counted down at each input step.
+    int frames = 1;
 };
 
 // The model of the Java side. Everything but the message queue is touched on the main thread only.
@@ -56,7 +59,9 @@ JavaSide& Side() {
     return side;
 }
 
-JavaValue DefaultOf(JavaType type) {
+}  // namespace
+
+JavaValue JavaBridge::DefaultValue(JavaType type) {
     switch (type) {
         case JavaType::Boolean:
             return JavaValue::Boolean(false);
@@ -71,24 +76,17 @@ JavaValue DefaultOf(JavaType type) {
     }
 }
 
-// app.json "settings" → "androidActivity" → method: what the player's activity answers.
-std::optional<JavaValue> SettingAnswer(const std::string& method, JavaType type) {
-    const nlohmann::json& settings = Application::settings();
-    auto table = settings.find("androidActivity");
-    if (table == settings.end() || !table->is_object()) return std::nullopt;
-    auto it = table->find(method);
-    if (it == table->end()) return std::nullopt;
-    if (it->is_string()) return JavaValue::String(it->get<std::string>());
-    if (it->is_boolean()) return JavaValue::Boolean(it->get<bool>());
-    if (it->is_null()) return JavaValue::Null();
-    if (it->is_number_integer()) {
-        int64_t v = it->get<int64_t>();
-        if (type == JavaType::Long) return JavaValue::Long(v);
-        if (v >= INT32_MIN && v <= INT32_MAX) return JavaValue::Integer(static_cast<int32_t>(v));
-        return JavaValue::Long(v);
+namespace {
+
+// The log line of a call: "activity: Method(args)" or "java: Class.Method(args)".
+std::string CallLine(const JavaCall& call, bool activity) {
+    std::string line = activity ? "activity: " + call.method : "java: " + call.className + "." + call.method;
+    line += '(';
+    for (size_t i = 0; i < call.args.size(); ++i) {
+        if (i) line += ", ";
+        line += call.args[i].Describe();
     }
-    if (it->is_number()) return JavaValue::Double(it->get<double>());
-    return std::nullopt;
+    return line + ')';
 }
 
 void CheckFits(const JavaValue& v, JavaType type, std::string_view member) {
@@ -152,21 +150,34 @@ void JavaBridge::SetFailure(const std::string& method, std::string javaException
     r.failure = std::move(javaException);
 }
 
-void JavaBridge::SendMessage(std::string objectName, std::string method, std::string text) {
+void JavaBridge::SendMessage(std::string objectName, std::string method, std::string text, int frames) {
     JavaSide& s = Side();
     std::lock_guard<std::mutex> lock(s.queueLock);
-    s.queue.push_back({std::move(objectName), std::move(method), std::move(text)});
+    s.queue.push_back({std::move(objectName), std::move(method), std::move(text), std::max(frames, 1)});
 }
 
 void JavaBridge::Pump() {
     JavaSide& s = Side();
-    std::vector<Message> batch;
+    std::vector<Message> due;
     {
         std::lock_guard<std::mutex> lock(s.queueLock);
-        batch.swap(s.queue);
+        // In the order they were sent; the others wait one frame less.
+        std::vector<Message> waiting;
+        for (Message& m : s.queue) {
+            if (--m.frames <= 0)
+                due.push_back(std::move(m));
+            else
+                waiting.push_back(std::move(m));
+        }
+        s.queue.swap(waiting);
     }
-    for (Message& m : batch)
-        Player::QueueMessage(std::move(m.object), std::move(m.method), std::move(m.text));
+    for (Message& m : due) Player::QueueMessage(std::move(m.object), std::move(m.method), std::move(m.text));
+}
+
+size_t JavaBridge::PendingMessages() {
+    JavaSide& s = Side();
+    std::lock_guard<std::mutex> lock(s.queueLock);
+    return s.queue.size();
 }
 
 void JavaBridge::Reset() {
@@ -193,9 +204,11 @@ JavaValue JavaBridge::Dispatch(JavaCall call) {
     const std::string member = call.className + "." + call.method;
     const JavaType type = call.returnType;
     // Recorded before it is answered: a call that throws was still made.
+    const bool activity = !isStatic && call.className == kActivityClass;
+    Log::Info(CallLine(call, activity));
     s.calls.push_back(call);
 
-    JavaValue answer = DefaultOf(type);
+    JavaValue answer = DefaultValue(type);
     auto rule = s.rules.find({call.className, call.method});
     if (rule != s.rules.end()) {
         switch (rule->second.kind) {
@@ -205,14 +218,12 @@ JavaValue JavaBridge::Dispatch(JavaCall call) {
             case Rule::Kind::Handler: {
                 // A copy: the handler may make calls or change the rules.
                 Handler h = rule->second.handler;
-                answer = h ? h(call) : DefaultOf(type);
+                answer = h ? h(call) : DefaultValue(type);
                 break;
             }
             case Rule::Kind::Failure:
                 throw JavaException(rule->second.failure);
         }
-    } else if (!isStatic && call.className == kActivityClass) {
-        if (auto v = SettingAnswer(call.method, type)) answer = std::move(*v);
     }
     if (type == JavaType::Void) return {};
     CheckFits(answer, type, member);

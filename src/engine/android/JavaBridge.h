@@ -26,16 +26,19 @@ struct JavaCall {
 // The model:
 // - The engine's own entry class `kEntryClass` has the static field "currentActivity" holding the one
 //   activity object (class `kActivityClass`), which lives for the whole process.
-// - Every method of every object exists: a call is recorded, then answered by the rule set for its class
-//   and method (a value, a handler or a Java exception); without a rule an activity method answers from
-//   app.json "settings" → "androidActivity" → method name (a text, whole number or boolean), and
-//   otherwise with the Java default of its return type (false, 0, null).
+// - Every method of every object exists: a call is recorded and written to the log (one info line,
+//   "activity: Method(arguments)" for the activity, "java: Class.Method(arguments)" for other objects
+//   and classes, each argument as JavaValue::Describe gives it), then answered by the rule set for its
+//   class and method (a value, a handler or a Java exception), and without a rule with the Java default
+//   of its return type (false, 0, null). The player sets the activity's rules from the app package's
+//   rule file (SimulatedActivity).
 // - An answer that does not fit the return type the method is called as throws JavaException
 //   (java.lang.ClassCastException), as does a class unknown to the model (ClassNotFoundException) or a
 //   missing static field (NoSuchFieldError).
-// - The Java side answers with named text callbacks: SendMessage(object, method, text) hands the text
-//   to `method` of the active scene object of that name at the input step of the next frame, through
-//   Player::QueueMessage. It may be called from any thread; everything else runs on the main thread.
+// - The Java side answers with named text callbacks: SendMessage(object, method, text, frames) hands
+//   the text to `method` of the active scene object of that name at the input step of the frame that
+//   comes `frames` frames later (1: the next one), through Player::QueueMessage. It may be called from
+//   any thread; everything else runs on the main thread.
 class JavaBridge {
 public:
     static constexpr const char* kEntryClass = "com.gamehost.engine.HostPlayer";
@@ -64,11 +67,16 @@ public:
     static void SetFailure(const std::string& method, std::string javaException,
                            const std::string& className = kActivityClass);
 
+    // The Java default of a return type: false, 0 or null.
+    static JavaValue DefaultValue(JavaType type);
+
     // ---- callbacks from the Java side
-    static void SendMessage(std::string objectName, std::string method, std::string text);
-    // Hands the sent messages to the player now (the input step does this: a row of the engine's
-    // service list).
+    static void SendMessage(std::string objectName, std::string method, std::string text, int frames = 1);
+    // Hands the sent messages that are due to the player now (the input step does this: a row of the
+    // engine's service list).
     static void Pump();
+    // Sent messages not handed on yet.
+    static size_t PendingMessages();
 
     // Forgets recorded calls, rules, defined fields and undelivered messages. The activity object and
     // the lookup counts stay: they belong to the process.

@@ -1,5 +1,6 @@
 #include "engine/android/TapTapSdk.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -23,6 +24,7 @@ struct LoginOutcome {
 struct Sdk {
     std::mutex lock;
     TapTapSdk::Completion completion = TapTapSdk::Completion::NextFrame;
+    int frames = 1;
     std::optional<TapTapConfig> config;
     int initCount = 0;
     std::optional<TapTapUser> user;
@@ -31,8 +33,13 @@ struct Sdk {
     std::map<TapTapSdk::Operation, std::string> failNext;
     std::vector<TapTapSdk::Operation> started;
     std::vector<std::string> lastPermissions;
-    // Completions in the order the operations began; each runs with the lock held.
-    std::vector<std::function<void()>> pending;
+    // Completions in the order the operations began, each with the frames it still waits; each runs
+    // with the lock held.
+    struct Pending {
+        int frames;
+        std::function<void()> complete;
+    };
+    std::vector<Pending> pending;
 };
 
 Sdk& S() {
@@ -67,7 +74,7 @@ std::shared_ptr<TapTapTask<T>> Begin(TapTapSdk::Operation op, F complete) {
     if (s.completion == TapTapSdk::Completion::AtOnce)
         run();
     else
-        s.pending.push_back(std::move(run));
+        s.pending.push_back({s.frames, std::move(run)});
     return task;
 }
 
@@ -117,18 +124,21 @@ std::shared_ptr<TapTapTask<std::monostate>> TapTapSdk::Logout() {
     });
 }
 
-void TapTapSdk::SetCompletion(Completion completion) {
+void TapTapSdk::SetCompletion(Completion completion, int frames) {
     std::lock_guard<std::mutex> guard(S().lock);
     S().completion = completion;
+    S().frames = std::max(frames, 1);
 }
 
 void TapTapSdk::Poll() {
-    bool nextFrame;
-    {
-        std::lock_guard<std::mutex> guard(S().lock);
-        nextFrame = S().completion == Completion::NextFrame;
-    }
-    if (nextFrame) CompletePending();
+    Sdk& s = S();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.completion != Completion::NextFrame) return;
+    // The due ones, in the order they began; the others wait one frame less.
+    std::vector<Sdk::Pending> due, waiting;
+    for (Sdk::Pending& p : s.pending) (--p.frames <= 0 ? due : waiting).push_back(std::move(p));
+    s.pending.swap(waiting);
+    for (Sdk::Pending& p : due) p.complete();
 }
 
 void TapTapSdk::SetSignedIn(std::optional<TapTapUser> user, std::optional<TapTapAccessToken> token) {
@@ -168,9 +178,9 @@ void TapTapSdk::FailNext(Operation op, std::string what) {
 size_t TapTapSdk::CompletePending() {
     Sdk& s = S();
     std::lock_guard<std::mutex> guard(s.lock);
-    std::vector<std::function<void()>> batch;
+    std::vector<Sdk::Pending> batch;
     batch.swap(s.pending);
-    for (auto& complete : batch) complete();
+    for (Sdk::Pending& p : batch) p.complete();
     return batch.size();
 }
 
@@ -208,6 +218,7 @@ void TapTapSdk::Reset() {
     Sdk& s = S();
     std::lock_guard<std::mutex> guard(s.lock);
     s.completion = Completion::NextFrame;
+    s.frames = 1;
     s.config.reset();
     s.initCount = 0;
     s.user.reset();

@@ -16,7 +16,8 @@ namespace gh {
 // The TapTap login SDK, as a headless stand-in. The SDK calls start asynchronous operations; the
 // stand-in keeps the account signed in on the device and completes each operation against it, in the
 // order the operations began, as SetCompletion says:
-//   NextFrame (the default)  at the poll step of the next frame, as a network service answers;
+//   NextFrame (the default)  at the poll step of a later frame, as a network service answers: the next
+//                            one, or the frame `frames` frames on;
 //   Manual                   only when CompletePending is called (tests);
 //   AtOnce                   as the operation starts.
 // A routine awaiting an operation resumes on the main thread.
@@ -41,9 +42,9 @@ public:
     static std::shared_ptr<TapTapTask<std::monostate>> Logout();
 
     // ---- the stand-in's controls
-    static void SetCompletion(Completion completion);
-    // The poll step (a row of the engine's service list): completes the pending operations when they
-    // complete at the next frame.
+    // `frames` (at least 1) is how many frames a NextFrame operation takes.
+    static void SetCompletion(Completion completion, int frames = 1);
+    // The poll step (a row of the engine's service list): completes the pending operations that are due.
     static void Poll();
     static void SetSignedIn(std::optional<TapTapUser> user,
                             std::optional<TapTapAccessToken> token = std::nullopt);

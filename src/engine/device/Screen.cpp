@@ -12,6 +12,32 @@ void Screen::SetSize(int w, int h) {
     if (h > 0) s_height = h;
 }
 
+void Screen::SetOrientation(ScreenOrientation o) {
+    s_orientation = o;
+    s_orientationSettings.push_back("orientation " + std::to_string(static_cast<int>(o)));
+}
+
+void Screen::SetAutorotate(ScreenOrientation o, bool allowed) {
+    switch (o) {
+        case ScreenOrientation::Portrait:
+            autorotateToPortrait = allowed;
+            break;
+        case ScreenOrientation::PortraitUpsideDown:
+            autorotateToPortraitUpsideDown = allowed;
+            break;
+        case ScreenOrientation::LandscapeLeft:
+            autorotateToLandscapeLeft = allowed;
+            break;
+        case ScreenOrientation::LandscapeRight:
+            autorotateToLandscapeRight = allowed;
+            break;
+        default:
+            return;
+    }
+    s_orientationSettings.push_back("autorotate " + std::to_string(static_cast<int>(o)) +
+                                    (allowed ? " true" : " false"));
+}
+
 void Screen::Reset() {
     s_width = 1334;
     s_height = 750;
@@ -21,6 +47,7 @@ void Screen::Reset() {
     s_orientation = ScreenOrientation::LandscapeLeft;
     autorotateToPortrait = autorotateToPortraitUpsideDown = false;
     autorotateToLandscapeLeft = autorotateToLandscapeRight = true;
+    s_orientationSettings.clear();
 }
 
 }  // namespace gh

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/math/Rect.h"
 
 namespace gh {
@@ -34,9 +37,16 @@ public:
         s_hasSafeArea = true;
     }
     static ScreenOrientation orientation() { return s_orientation; }
-    static void SetOrientation(ScreenOrientation o) { s_orientation = o; }
+    static void SetOrientation(ScreenOrientation o);
+    // Whether automatic rotation may turn the screen to each orientation.
     static bool autorotateToPortrait, autorotateToPortraitUpsideDown, autorotateToLandscapeLeft,
         autorotateToLandscapeRight;
+    // Allows or forbids automatic rotation to `o` (one of the four fixed orientations).
+    static void SetAutorotate(ScreenOrientation o, bool allowed);
+    // The orientation settings made through the two setters since Reset, in order: the orientation
+    // ("orientation 5") and each rotation allowed or forbidden ("autorotate 3 true"). On a phone the
+    // order decides which way the screen may turn in between.
+    static const std::vector<std::string>& OrientationSettings() { return s_orientationSettings; }
     static void Reset();
 
 private:
@@ -46,6 +56,7 @@ private:
     static inline Rect s_safeArea;
     static inline bool s_hasSafeArea = false;
     static inline ScreenOrientation s_orientation = ScreenOrientation::LandscapeLeft;
+    static inline std::vector<std::string> s_orientationSettings;
 };
 
 }  // namespace gh

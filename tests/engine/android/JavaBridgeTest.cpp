@@ -5,7 +5,6 @@
 #include "engine/android/JavaBridge.h"
 #include "engine/android/JavaClass.h"
 #include "engine/android/JavaException.h"
-#include "engine/device/Application.h"
 #include "engine/loop/Player.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
@@ -37,12 +36,6 @@ protected:
         JavaBridge::Reset();
         EngineTest::TearDown();
     }
-    // app.json with these settings, read the way the player reads it.
-    void LoadSettings(const std::string& settingsJson) {
-        dir.Write("app/app.json", "{\"settings\": " + settingsJson + "}");
-        ASSERT_TRUE(Application::Load((dir.path() / "app").string(), (dir.path() / "data").string()));
-    }
-    test::TempDir dir;
 };
 
 TEST_F(JavaBridgeTest, EntryClassHoldsTheOneActivityAndLookupsAreCounted) {
@@ -79,39 +72,44 @@ TEST_F(JavaBridgeTest, CallsAreRecordedWithEveryArgumentInOrder) {
                              "Object#" + std::to_string(other.Id()) + "(com.example.Thing)"}));
 }
 
-TEST_F(JavaBridgeTest, AnswersComeFromRulesThenSettingsThenJavaDefaults) {
-    LoadSettings(R"({"androidActivity": {"GetChannelInfo": "from-settings", "Count": 12, "Flag": true,
-                                          "Big": 5000000000, "Nothing": null}})");
+TEST_F(JavaBridgeTest, AnswersComeFromRulesThenJavaDefaults) {
     JavaObject act = JavaBridge::Activity();
 
-    // Java defaults without a rule or a setting.
+    // Java defaults without a rule.
     EXPECT_EQ(act.Call<JavaString>("Unset"), std::nullopt);
     EXPECT_EQ(act.Call<int32_t>("Unset"), 0);
     EXPECT_EQ(act.Call<bool>("Unset"), false);
     EXPECT_EQ(act.Call<int64_t>("Unset"), 0);
     EXPECT_TRUE(act.Call<JavaObject>("Unset").IsNull());
 
-    // The settings' answers.
-    EXPECT_EQ(act.Call<JavaString>("GetChannelInfo"), "from-settings");
-    EXPECT_EQ(act.Call<int32_t>("Count"), 12);
-    EXPECT_EQ(act.Call<int64_t>("Count"), 12);
-    EXPECT_EQ(act.Call<bool>("Flag"), true);
-    EXPECT_EQ(act.Call<int64_t>("Big"), 5000000000LL);
-    EXPECT_EQ(act.Call<JavaString>("Nothing"), std::nullopt);
-
-    // A rule wins over the setting; a handler sees the call.
     JavaBridge::SetAnswer("GetChannelInfo", JavaValue::String("from-rule"));
     EXPECT_EQ(act.Call<JavaString>("GetChannelInfo"), "from-rule");
+    JavaBridge::SetAnswer("Count", JavaValue::Integer(12));
+    EXPECT_EQ(act.Call<int32_t>("Count"), 12);
+    // A handler sees the call.
     JavaBridge::SetHandler("Echo", [](const JavaCall& c) { return c.args.at(0); });
     EXPECT_EQ(act.Call<JavaString>("Echo", {JavaValue::String("back")}), "back");
 
-    // Settings answer only the activity, never other objects.
+    // A rule of the activity answers only the activity.
     EXPECT_EQ(JavaBridge::NewObject("com.example.Other").Call<JavaString>("GetChannelInfo"), std::nullopt);
 }
 
+TEST_F(JavaBridgeTest, EveryCallIsOneLogLineWithItsArguments) {
+    JavaBridge::Activity().Call("KuaiShou", {JavaValue::Integer(5), JavaValue::String("")});
+    JavaBridge::Activity().Call<JavaString>("GetChannelInfo");
+    JavaBridge::NewObject("com.example.Thing").Call("Run", {JavaValue::Null(), JavaValue::Boolean(true)});
+    JavaBridge::DefineStaticField("com.example.Build", "MODEL", JavaValue::String("Pixel"));
+    JavaClass("com.example.Build").CallStatic<int32_t>("Version");
+    std::vector<std::string> lines;
+    for (const auto& l : log.Lines()) lines.push_back(l.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "activity: KuaiShou(Integer(5), \"\")", "activity: GetChannelInfo()",
+                         "java: com.example.Thing.Run(null, true)", "java: com.example.Build.Version()"}));
+}
+
 TEST_F(JavaBridgeTest, FailuresOnTheJavaSideThrowJavaException) {
-    LoadSettings(R"({"androidActivity": {"Big": 5000000000}})");
     JavaObject act = JavaBridge::Activity();
+    JavaBridge::SetAnswer("Big", JavaValue::Long(5000000000LL));
     JavaBridge::SetFailure("Broken", "java.lang.NoSuchMethodError: Broken");
     JavaBridge::SetAnswer("Text", JavaValue::String("x"));
 
@@ -122,7 +120,7 @@ TEST_F(JavaBridgeTest, FailuresOnTheJavaSideThrowJavaException) {
     } cases[] = {
         {"thrown by the method", [&] { act.Call("Broken"); }, "java.lang.NoSuchMethodError: Broken"},
         {"text answer for an int", [&] { act.Call<int32_t>("Text"); }, "java.lang.ClassCastException"},
-        {"long setting for an int", [&] { act.Call<int32_t>("Big"); }, "java.lang.ClassCastException"},
+        {"long answer for an int", [&] { act.Call<int32_t>("Big"); }, "java.lang.ClassCastException"},
         {"null object", [] { JavaObject().Call("X"); }, "java.lang.NullPointerException"},
         {"unknown class", [] { JavaClass("com.example.Missing").GetStatic<JavaObject>("x"); },
          "java.lang.ClassNotFoundException: com.example.Missing"},
@@ -175,11 +173,20 @@ TEST_F(JavaBridgeTest, SentTextsReachTheNamedObjectAtTheNextInputStep) {
     EXPECT_TRUE(log.ContainsSubstring("no active object 'Nobody'"));
     EXPECT_EQ(probe->got.size(), 2u);
 
+    // A text sent to arrive later waits its frames.
+    JavaBridge::SendMessage("Receiver", "Take", "third", 3);
+    Player::Step(0.1);
+    Player::Step(0.1);
+    EXPECT_EQ(probe->got.size(), 2u);
+    EXPECT_EQ(JavaBridge::PendingMessages(), 1u);
+    Player::Step(0.1);
+    EXPECT_EQ(probe->got.back(), "third");
+
     // A reset drops what was not yet delivered.
     JavaBridge::SendMessage("Receiver", "Take", "dropped");
     JavaBridge::Reset();
     Player::Step(0.1);
-    EXPECT_EQ(probe->got.size(), 2u);
+    EXPECT_EQ(probe->got.size(), 3u);
 }
 
 }  // namespace

@@ -80,6 +80,20 @@ TEST_F(TapTapSdkTest, ByDefaultOperationsCompleteAtTheNextFramesPollStep) {
     EXPECT_FALSE(held->IsDone());
 }
 
+TEST_F(TapTapSdkTest, OperationsMayTakeSeveralFrames) {
+    TapTapSdk::SetCompletion(TapTapSdk::Completion::NextFrame, 3);
+    auto first = TapTapSdk::GetCurrentUser();
+    Player::Step(0.1);
+    auto second = TapTapSdk::GetAccessToken();
+    Player::Step(0.1);
+    EXPECT_FALSE(first->IsDone());
+    Player::Step(0.1);
+    EXPECT_TRUE(first->IsDone()) << "three frames after it began";
+    EXPECT_FALSE(second->IsDone());
+    Player::Step(0.1);
+    EXPECT_TRUE(second->IsDone());
+}
+
 TEST_F(TapTapSdkTest, AnswersAtOnceWhenAskedTo) {
     TapTapSdk::SetCompletion(TapTapSdk::Completion::AtOnce);
     auto none = TapTapSdk::GetCurrentUser();

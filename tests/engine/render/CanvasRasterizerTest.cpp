@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
 
 namespace gh {
@@ -89,6 +90,25 @@ TEST_F(CanvasRasterizerTest, ImagesCoverThePixelsWhoseCentresTheyContainInDrawin
     EXPECT_EQ(screen->width(), 8);
     EXPECT_EQ(screen->height(), 6);
     EXPECT_EQ(screen->format(), TextureFormat::RGB24);
+}
+
+TEST_F(CanvasRasterizerTest, TextsDrawOneBoxPerGlyphInTheirColour) {
+    Canvas* canvas = Overlay();
+    SceneObject* go = SceneObject::Create("Label", true);
+    go->transform()->SetParent(canvas->transform(), false);
+    go->rectTransform()->SetLayout({0, 0}, {0, 0}, {0, 0}, {8, 4}, {0, 1});
+    auto* text = go->AddComponent<Text>();
+    text->SetFontSize(2);
+    text->SetColor(kBlue.ToColor());
+    // Each glyph of a size-2 text is one pixel wide; the space leaves its pixel empty.
+    text->SetText("ab c");
+    EXPECT_EQ(Screenshot(),
+              "........\n"
+              "BB.B....\n"
+              "BB.B....\n"
+              "........\n"
+              "........\n"
+              "........\n");
 }
 
 TEST_F(CanvasRasterizerTest, WhatIsNotShownIsNotDrawn) {

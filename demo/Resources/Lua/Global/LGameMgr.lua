@@ -9,6 +9,17 @@ function LGameMgr.Start()
     windows:ShowClickEffect()
     -- Loads the template "UI/UIHall", binds its script module and announces it through OnUIOpen.
     windows:CreateUIByName("UIHall")
+    LGameMgr.ShowNotices()
+end
+
+-- A toast that rises and closes by itself, and a text on the scrolling banner (templates
+-- "UI/UISimpleMsg" and "UI/UIWorldBannerMsg").
+function LGameMgr.ShowNotices()
+    local toast = UISimpleMsg.Show("Welcome to the lobby")
+    print("LGameMgr: toast " .. toast.TextMsgShow.text)
+    local news = "Gamehost demo: news scroll by on the banner"
+    UIWorldBannerMsg.AddMsg(news)
+    print("LGameMgr: banner " .. news)
 end
 
 function LGameMgr.OnUIOpen(view)

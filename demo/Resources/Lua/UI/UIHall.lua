@@ -16,6 +16,7 @@ function UIHall:Awake(view, go, utils)
     view:AddClickCall_L(utils:Find(go, "BtnStart"), UIHall.OnStartClick, self)
     self:ShowRadar(utils:Find(go, "Radar"))
     self.richText = utils:Find(go, "RichText")
+    self:InitRowList(go)
 end
 
 function UIHall:OnEnable() print("UIHall.OnEnable") end
@@ -72,6 +73,41 @@ function UIHall:ShowRichText(rich)
     local emoji = rich.transform:Find("Image")
     local sprite = emoji and emoji:GetComponent(Image).sprite
     print("UIHall: emoji image " .. (sprite and sprite.name or "missing"))
+end
+
+-- A list of 1,000 rows through UIGroup: only the cells the view needs exist, and each is filled from
+-- the script's data when it comes into view.
+function UIHall:InitRowList(go)
+    self.rows = {}
+    for i = 1, 1000 do self.rows[i] = "Row " .. i end
+    self.rowList = go.transform:Find("RowList"):GetComponent(UIGroup)
+    self.rowList.onInitializeItem = UIGroup.OnInitializeItem(UIHall.FillRow, self)
+    self.rowList:OnInit(#self.rows)
+    local grid = go.transform:Find("RowList/Grid")
+    print("UIHall: a list of " .. #self.rows .. " rows in " .. grid.childCount .. " cells")
+    -- Half way down after a second: the cells that leave the view show the rows that enter it.
+    StartRoutine(function()
+        WaitForSeconds(1)
+        if not self.rowList then return end
+        self.rowList:SetViewNormalizedPosition(0.5)
+        print("UIHall: scrolled to the middle, " .. grid.childCount .. " cells, top cell " .. UIHall.TopRow(grid))
+    end)
+end
+
+function UIHall:FillRow(cell, index)
+    cell.transform:Find("Label"):GetComponent(Text).text = self.rows[index + 1]
+end
+
+-- The label of the shown cell nearest the top of the list.
+function UIHall.TopRow(grid)
+    local label, top
+    for i = 0, grid.childCount - 1 do
+        local cell = grid:GetChild(i)
+        if cell:GetComponent(CanvasGroup).alpha > 0 and (top == nil or cell.localPosition.y > top) then
+            label, top = cell:Find("Label"):GetComponent(Text).text, cell.localPosition.y
+        end
+    end
+    return label
 end
 
 function UIHall:OnDisable() print("UIHall.OnDisable") end

@@ -201,13 +201,14 @@ int HostApp::Run(const Options& o) {
         if (o.dt) {
             Player::Step(*o.dt);
         } else {
-            // Pace real time at the target frame rate (60 when the app sets none).
+            // Pace real time at the target frame rate (60 when the app sets none). The first frame
+            // starts at once, with one frame period as its time.
             int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
-            auto next =
-                last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-            std::this_thread::sleep_until(next);
+            const auto period =
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            if (frame > 0) std::this_thread::sleep_until(last + period);
             auto now = Clock::now();
-            double dt = std::chrono::duration<double>(now - last).count();
+            double dt = frame > 0 ? std::chrono::duration<double>(now - last).count() : 1.0 / fps;
             last = now;
             Player::Step(dt);
         }

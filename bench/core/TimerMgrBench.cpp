@@ -2,6 +2,7 @@
 // setting and clearing one named timer among them.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,32 @@ void BM_SetAndClearTimer(benchmark::State& state) {
     Player::ResetEngine();
 }
 BENCHMARK(BM_SetAndClearTimer);
+
+// An idle frame with no timer and with 100,000 live ones (none due), timed in turns in one run: the
+// ratio says whether waiting timers cost anything while nothing is due.
+void BM_IdleFrameAgainstNoTimers(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kMany = 100000, kFrames = 200;
+    double none = 0, many = 0;
+    for (auto _ : state) {
+        for (int side = 0; side < 2; ++side) {
+            Player::ResetEngine();
+            TimerMgr* mgr = TimerMgr::Instance();
+            if (side == 1)
+                for (int i = 0; i < kMany; ++i) mgr->SetTimer("t" + std::to_string(i), 1e6f, [] {});
+            Player::Step(0.016);
+            const auto start = Clock::now();
+            for (int f = 0; f < kFrames; ++f) Player::Step(0.016);
+            (side ? many : none) += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        }
+    }
+    const double iterations = static_cast<double>(state.iterations()) * kFrames;
+    state.counters["ns_frame_no_timers"] = none / iterations;
+    state.counters["ns_frame_100k_timers"] = many / iterations;
+    state.counters["ratio"] = many / none;
+    Player::ResetEngine();
+}
+BENCHMARK(BM_IdleFrameAgainstNoTimers)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Replacing a live one-shot under its name: a clear and a set in one call.
 void BM_ReplaceTimer(benchmark::State& state) {

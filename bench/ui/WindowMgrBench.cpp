@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -147,6 +148,44 @@ void BM_OpenAndCloseAView(benchmark::State& state) {
 // longer run shows whether anything grows with the number of views.
 BENCHMARK(BM_OpenAndCloseAView)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenAndCloseAView)->Iterations(4000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace gh
+
+namespace gh {
+namespace {
+
+// One view opened and closed while 0, 100 and 1,000 others stay open, timed in one run: nothing of an
+// open or a close may walk the whole scene (a scene without a game manager used to be walked).
+void BM_ViewCycleAgainstOpenViews(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kCycles = 200;
+    const int counts[] = {0, 100, 1000};
+    double ns[3] = {0, 0, 0};
+    for (auto _ : state) {
+        for (int k = 0; k < 3; ++k) {
+            Scene scene;
+            WindowMgr* wm = WindowMgr::Instance();
+            for (int i = 0; i < counts[k]; ++i) wm->CreateUIByName("UIBench", false);
+            for (int i = 0; i < 20; ++i) Scene::Cycle();
+            // The open and the close are timed; the frame after each (whose updates grow with the
+            // views open, as they should) is not.
+            for (int i = 0; i < kCycles; ++i) {
+                const auto start = Clock::now();
+                UIViewBehaviour* v = wm->CreateUIByName("UIBench", false);
+                wm->Close(v->GUID);
+                ns[k] += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+                Player::Step(1.0 / 30);
+            }
+        }
+    }
+    const double n = static_cast<double>(state.iterations()) * kCycles;
+    state.counters["us_cycle_0_open"] = ns[0] / n / 1000;
+    state.counters["us_cycle_100_open"] = ns[1] / n / 1000;
+    state.counters["us_cycle_1000_open"] = ns[2] / n / 1000;
+    state.counters["ratio_1000_to_0"] = ns[2] / ns[0];
+}
+BENCHMARK(BM_ViewCycleAgainstOpenViews)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gh

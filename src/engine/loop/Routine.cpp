@@ -1,5 +1,6 @@
 #include "engine/loop/Routine.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/log/Log.h"
@@ -12,11 +13,35 @@ namespace gh {
 using detail::RoutineState;
 
 namespace {
-// Routines waiting for a frame condition (next frame, seconds, nested routine, async operation), for
-// the fixed step and for the end of the frame. Each entry holds one count of its state.
-std::vector<RoutineState*> g_frameList;
+// Routines waiting for the next frame, for a nested routine or an async operation, for the fixed step
+// and for the end of the frame; routines waiting for scaled or real seconds sit in heaps ordered by
+// their due time, so a frame in which no wait is due looks at none of them. Each entry holds one count
+// of its state.
+std::vector<RoutineState*> g_frameList;  // the next frame
+std::vector<RoutineState*> g_waitList;   // a nested routine or an async operation
 std::vector<RoutineState*> g_fixedList;
 std::vector<RoutineState*> g_endOfFrameList;
+
+struct Timed {
+    double due;
+    uint64_t seq;
+    RoutineState* state;
+};
+struct Later {
+    bool operator()(const Timed& a, const Timed& b) const {
+        return a.due > b.due || (a.due == b.due && a.seq > b.seq);
+    }
+};
+std::vector<Timed> g_scaled, g_real;
+// Entries of the heaps whose routine ended before its time came: dropped when they come up, or all
+// at once when they make up half of the heaps.
+size_t g_deadTimed = 0;
+uint64_t g_parkSeq = 0;
+
+// A wait begun in a frame never ends in that frame.
+bool ParkedBefore(const RoutineState* s) {
+    return s->frame < Time::frameCount();
+}
 
 bool FrameReady(const RoutineState* s) {
     switch (s->wait) {
@@ -27,18 +52,51 @@ bool FrameReady(const RoutineState* s) {
         case RoutineState::Wait::Instruction:
             break;
     }
-    if (s->frame >= Time::frameCount()) return false;
-    switch (s->kind) {
-        case YieldInstruction::Kind::ScaledSeconds:
-            return Time::TimeAsDouble() >= s->due - 1e-6;
-        case YieldInstruction::Kind::RealSeconds:
-            return Time::RealtimeAsDouble() >= s->due - 1e-6;
-        default:
-            return true;
-    }
+    return ParkedBefore(s);
 }
 bool AlwaysReady(const RoutineState*) {
     return true;
+}
+
+bool Gone(const RoutineState* s) {
+    return s->finished || s->stopped;
+}
+
+// Moves the routines of `heap` whose time has come into `ready`.
+void PopDue(std::vector<Timed>& heap, double now, std::vector<RoutineState*>& ready) {
+    std::vector<Timed> early;  // due, but parked in this very frame
+    while (!heap.empty() && now >= heap.front().due - 1e-6) {
+        std::pop_heap(heap.begin(), heap.end(), Later{});
+        Timed t = heap.back();
+        heap.pop_back();
+        if (Gone(t.state)) {
+            --g_deadTimed;
+            t.state->timed = false;
+            t.state->Release();
+        } else if (!ParkedBefore(t.state)) {
+            early.push_back(t);
+        } else {
+            t.state->timed = false;
+            ready.push_back(t.state);
+        }
+    }
+    for (const Timed& t : early) {
+        heap.push_back(t);
+        std::push_heap(heap.begin(), heap.end(), Later{});
+    }
+}
+
+void DropDeadTimed() {
+    for (std::vector<Timed>* heap : {&g_scaled, &g_real}) {
+        std::erase_if(*heap, [](const Timed& t) {
+            if (!Gone(t.state)) return false;
+            t.state->timed = false;
+            t.state->Release();
+            return true;
+        });
+        std::make_heap(heap->begin(), heap->end(), Later{});
+    }
+    g_deadTimed = 0;
 }
 }  // namespace
 
@@ -173,6 +231,7 @@ void Scheduler::Finish(RoutineState* s) {
     s->op.reset();
     Behaviour* owner = s->owner;
     s->owner = nullptr;
+    if (s->timed) ++g_deadTimed;
     // The caller holds a count, so `s` outlives both steps below.
     if (h) h.destroy();
     if (owner) owner->DetachRoutine(s);
@@ -192,13 +251,25 @@ void Scheduler::Stop(RoutineState* s) {
 void Scheduler::Park(RoutineState* s) {
     if (s->stopped) return;
     s->frame = Scheduler::CurrentFrame();
+    s->parkSeq = ++g_parkSeq;
     s->AddRef();
-    if (s->wait == RoutineState::Wait::Instruction && s->kind == YieldInstruction::Kind::FixedUpdate)
+    const bool instruction = s->wait == RoutineState::Wait::Instruction;
+    if (instruction && (s->kind == YieldInstruction::Kind::ScaledSeconds ||
+                        s->kind == YieldInstruction::Kind::RealSeconds)) {
+        std::vector<Timed>& heap = s->kind == YieldInstruction::Kind::ScaledSeconds ? g_scaled : g_real;
+        s->timed = true;
+        heap.push_back({s->due, s->parkSeq, s});
+        std::push_heap(heap.begin(), heap.end(), Later{});
+        if (g_deadTimed > 64 && 2 * g_deadTimed > g_scaled.size() + g_real.size()) DropDeadTimed();
+    } else if (instruction && s->kind == YieldInstruction::Kind::FixedUpdate) {
         g_fixedList.push_back(s);
-    else if (s->wait == RoutineState::Wait::Instruction && s->kind == YieldInstruction::Kind::EndOfFrame)
+    } else if (instruction && s->kind == YieldInstruction::Kind::EndOfFrame) {
         g_endOfFrameList.push_back(s);
-    else
+    } else if (instruction) {
         g_frameList.push_back(s);
+    } else {
+        g_waitList.push_back(s);
+    }
 }
 
 void Scheduler::Drain(std::vector<RoutineState*>& list, bool (*ready)(const RoutineState*)) {
@@ -222,8 +293,20 @@ void Scheduler::RunFixedStep() {
     Drain(g_fixedList, AlwaysReady);
 }
 void Scheduler::RunFrame() {
+    // In this order: the next frame; the times that have come, soonest first; nested routines and
+    // async operations (a parent whose nested routine ended earlier in this step goes on in it).
     Drain(g_frameList, FrameReady);
+    std::vector<RoutineState*> timed;
+    PopDue(g_scaled, Time::TimeAsDouble(), timed);
+    PopDue(g_real, Time::RealtimeAsDouble(), timed);
+    for (RoutineState* s : timed) {
+        // One resumed before it may have stopped it.
+        if (!Gone(s)) Resume(s);
+        s->Release();
+    }
+    Drain(g_waitList, FrameReady);
 }
+
 void Scheduler::RunEndOfFrame() {
     Drain(g_endOfFrameList, AlwaysReady);
 }
@@ -235,11 +318,12 @@ int64_t Scheduler::CurrentFrame() {
 }
 
 size_t Scheduler::WaitingCount() {
-    return g_frameList.size() + g_fixedList.size() + g_endOfFrameList.size();
+    return g_frameList.size() + g_waitList.size() + g_fixedList.size() + g_endOfFrameList.size() +
+           g_scaled.size() + g_real.size() - g_deadTimed;
 }
 
 void Scheduler::Reset() {
-    for (auto* list : {&g_frameList, &g_fixedList, &g_endOfFrameList}) {
+    for (auto* list : {&g_frameList, &g_waitList, &g_fixedList, &g_endOfFrameList}) {
         std::vector<RoutineState*> batch;
         batch.swap(*list);
         for (RoutineState* s : batch) {
@@ -247,6 +331,16 @@ void Scheduler::Reset() {
             s->Release();
         }
     }
+    for (std::vector<Timed>* heap : {&g_scaled, &g_real}) {
+        std::vector<Timed> batch;
+        batch.swap(*heap);
+        for (const Timed& t : batch) {
+            Stop(t.state);
+            t.state->timed = false;
+            t.state->Release();
+        }
+    }
+    g_deadTimed = 0;
 }
 
 }  // namespace gh

@@ -29,6 +29,8 @@ struct RoutineState {
     enum class Wait { Instruction, Nested, Async } wait = Wait::Instruction;
     double due = 0;
     int64_t frame = 0;              // frame in which it parked
+    uint64_t parkSeq = 0;           // parking order, for waits that fall due at the same time
+    bool timed = false;             // parked in a wait-by-time heap
     RoutineState* child = nullptr;  // nested routine awaited (counted ref)
     std::shared_ptr<AsyncOperation> op;
 

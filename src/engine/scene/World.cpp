@@ -47,6 +47,8 @@ void ForEachActive(F f) {
 }  // namespace
 
 Component* World::FindObjectOfType(const TypeInfo& type) {
+    // A behaviour type of which the scene holds none needs no walk of the scene.
+    if (type.IsA(Behaviour::StaticType()) && !MayHaveBehaviourOfType(type)) return nullptr;
     Component* found = nullptr;
     ForEachActive([&](SceneObject* go) {
         for (Component* c : go->Components())
@@ -61,6 +63,7 @@ Component* World::FindObjectOfType(const TypeInfo& type) {
 
 std::vector<Component*> World::FindObjectsOfType(const TypeInfo& type) {
     std::vector<Component*> out;
+    if (type.IsA(Behaviour::StaticType()) && !MayHaveBehaviourOfType(type)) return out;
     ForEachActive([&](SceneObject* go) {
         for (Component* c : go->Components())
             if (c->IsAlive() && c->GetType().IsA(type)) out.push_back(c);
@@ -85,6 +88,7 @@ void World::RegisterBehaviour(Behaviour* b) {
     b->m_worldIndex = s_behaviours.size();
     s_behaviours.push_back(b);
     ++s_behaviourCount;
+    ++s_liveByType[&b->GetType()];
 }
 
 void World::UnregisterBehaviour(Behaviour* b) {
@@ -92,8 +96,17 @@ void World::UnregisterBehaviour(Behaviour* b) {
         s_behaviours[b->m_worldIndex] = nullptr;
         ++s_holes;
         --s_behaviourCount;
+        if (auto it = s_liveByType.find(&b->GetType()); it != s_liveByType.end() && --it->second == 0)
+            s_liveByType.erase(it);
     }
     b->m_worldIndex = SIZE_MAX;
+}
+
+bool World::MayHaveBehaviourOfType(const TypeInfo& type) {
+    // One entry per type with live behaviours in the scene: as many as there are such types.
+    for (const auto& [t, count] : s_liveByType)
+        if (t->IsA(type)) return true;
+    return false;
 }
 
 void World::Compact() {
@@ -248,6 +261,7 @@ void World::Reset() {
     s_roots.clear();
     s_assetRoots.clear();
     s_behaviours.clear();
+    s_liveByType.clear();
     s_startQueue.clear();
     s_behaviourCount = 0;
     s_holes = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <exception>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -76,6 +77,9 @@ private:
     static inline std::vector<Behaviour*> s_behaviours;
     static inline std::vector<Ref<Behaviour>> s_startQueue;
     static inline size_t s_behaviourCount = 0;
+    // Registered behaviours by their exact type, for lookups of types the scene does not hold.
+    static inline std::unordered_map<const TypeInfo*, size_t> s_liveByType;
+    static bool MayHaveBehaviourOfType(const TypeInfo& type);
     static inline size_t s_holes = 0;
 };
 

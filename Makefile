@@ -40,8 +40,10 @@ test-fuzz: deps $(FUZZ)/CMakeCache.txt
 
 test: test-release test-asan test-fuzz
 
+# The demo against the development server (scripts/run-demo.sh starts and stops it), paced in real
+# time so the server's answers arrive within the demo's frames.
 demo: release
-	$(GH) --app demo --data $(RELEASE)/demo-data --frames 90 --dt 0.0333333
+	scripts/run-demo.sh $(RELEASE) $(RELEASE)/demo-data --frames 90
 
 bench: release
 	$(RELEASE)/bench/gamehost_bench

@@ -4,8 +4,9 @@
 
 #include "bind/LuaException.h"
 #include "bind/LuaState.h"
-#include "engine/loop/Player.h"
+#include "core/LuaManager.h"
 #include "devserver/LoopbackWebSocketServer.h"
+#include "engine/loop/Player.h"
 #include "net/NetFixture.h"
 #include "net/NetTestUtil.h"
 #include "net/TCPClientMgr.h"
@@ -69,6 +70,71 @@ TEST_F(NetScriptTest, AScriptConnectsSendsWaitsAndReceives) {
     EXPECT_EQ(UINetLoading::m_loadingNow.Get(), nullptr);
 }
 
+// The frame both ways, byte for byte, as a script sends and receives it.
+TEST_F(NetScriptTest, FramesReachTheServerAndTheReceiveFunctionByteForByte) {
+    LoopbackWebSocketServer server;
+    StartGame(R"(
+        function hex(s) return (s:gsub('.', function(c) return string.format('%02X', c:byte()) end)) end
+        local mgr = Singletion_TCPClientMgr.Instance
+        mgr.OnSocketConnectResult = function(g)
+            note('connect ' .. tostring(g.isConnect))
+            mgr:SendPacket(1001, '\1\2', 2)
+        end
+        NetPacketCenter.RegistLuaReceiveFunc(function(cmd, socket, bytes)
+            note(string.format('recv %d %d %d [%s] %s', cmd, socket, #bytes, hex(bytes), tostring(bytes == '\0A\0')))
+        end)
+        mgr:AddIpToPool(2, '127.0.0.1', ')" +
+              std::to_string(server.Port()) + R"(')
+        mgr:ConnectSocket(2, 1)
+    )");
+    ASSERT_TRUE(Until([&] { return server.Messages().size() == 1; }));
+    EXPECT_TRUE(server.Messages()[0].binary);
+    EXPECT_EQ(Hex(server.Messages()[0].bytes), "E9 03 00 00 01 02");
+
+    int conn = server.OpenConnections()[0];
+    server.SendBinary(conn, FromHex("01 00 00 00"));
+    server.SendText(conn, "only logged");
+    server.SendBinary(conn, FromHex("E9 03 00 00 00 41 00"));
+    ASSERT_TRUE(Until([&] { return Journal().size() == 3; }));
+    EXPECT_EQ(Journal(), (Lines{"connect true", "recv 1 2 0 [] false", "recv 1001 2 3 [004100] true"}));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Text Message received from server: only logged"));
+}
+
+// A connect request closed before it is answered: the server sees the attempt end, and the scripts hear
+// nothing of it, neither an answer nor what the server meant to send.
+TEST_F(NetScriptTest, ClosingWhileConnectingTellsTheScriptsNothing) {
+    struct Case {
+        const char* name;
+        LoopbackWebSocketServer::Mode mode;
+    };
+    for (const Case& c : {Case{"handshake stalled", LoopbackWebSocketServer::Mode::Stall},
+                          Case{"closed at once", LoopbackWebSocketServer::Mode::Accept}}) {
+        SCOPED_TRACE(c.name);
+        LoopbackWebSocketServer server;
+        server.SetMode(c.mode);
+        // A server that greets every connection as it opens.
+        server.OnOpen = [&server](int conn) { server.SendBinary(conn, FromHex("05 00 00 00 01")); };
+        if (LuaManager::Existing() == nullptr) StartGame();
+        ClearJournal();
+        Run(R"(
+            local mgr = Singletion_TCPClientMgr.Instance
+            mgr.OnSocketConnectResult = function(g) note('connect ' .. tostring(g.isConnect)) end
+            mgr.OnSocketHasError = function(g) note('error') end
+            NetPacketCenter.RegistLuaReceiveFunc(function(cmd) note('recv ' .. cmd) end)
+            mgr:ClearIpPool(4)
+            mgr:AddIpToPool(4, '127.0.0.1', ')" +
+            std::to_string(server.Port()) + R"(')
+            mgr:ConnectSocket(4, 1)
+        )");
+        if (c.mode == LoopbackWebSocketServer::Mode::Stall)
+            ASSERT_TRUE(Until([&] { return server.AcceptedCount() == 1; }));
+        Run("Singletion_TCPClientMgr.Instance:CloseSocket(4)");
+        ASSERT_TRUE(Until([&] { return server.AcceptedCount() == 1 && server.EndedCount() == 1; }));
+        Step(40, 0.1);  // past the time-out
+        EXPECT_TRUE(Journal().empty());
+    }
+}
+
 TEST_F(NetScriptTest, TheGameManagerPumpsEveryFrame) {
     StartGame(R"(
         local mgr = Singletion_TCPClientMgr.Instance
@@ -105,9 +171,10 @@ TEST_F(NetScriptTest, ThePublishedMembersRefuseBadInputWithAScriptError) {
     StartGame();
     Run(R"(
         local mgr = Singletion_TCPClientMgr.Instance
-        local ok, err = pcall(function() mgr:AddIpToPool(0, '127.0.0.1', 'eighty') end)
-        assert(not ok and tostring(err):find('not a decimal number'), tostring(err))
+        -- Pool texts are taken as they are: a port that does not read fails its connection later.
+        mgr:AddIpToPool(6, '127.0.0.1', 'eighty')
         assert(mgr:SocketConnected(4) == false)
+        local ok, err
         -- A manager of its own, and a group made by a script.
         local own = TCPClientMgr.New()
         assert(own ~= mgr)

@@ -7,6 +7,9 @@
 #include "core/LuaManager.h"
 #include "devserver/LoopbackWebSocketServer.h"
 #include "engine/loop/Player.h"
+#include "engine/loop/Time.h"
+#include "engine/net/NetService.h"
+#include "engine/net/WebSocket.h"
 #include "net/NetFixture.h"
 #include "net/NetTestUtil.h"
 #include "net/TCPClientMgr.h"
@@ -135,34 +138,62 @@ TEST_F(NetScriptTest, ClosingWhileConnectingTellsTheScriptsNothing) {
     }
 }
 
-TEST_F(NetScriptTest, TheGameManagerPumpsEveryFrame) {
+// Every group counts its time-out once per frame, in the game manager's pump: with frames of 0.5 s the
+// 3 s run out in the sixth frame. A group made inside the pump (from a report) counts from the next frame.
+TEST_F(NetScriptTest, TheGameManagerPumpsEveryGroupOncePerFrame) {
     StartGame(R"(
         local mgr = Singletion_TCPClientMgr.Instance
-        mgr.OnSocketConnectResult = function(g) note('connect ' .. tostring(g.isConnect)) end
-        mgr:ConnectSocket(1, 1)  -- no pool: only the pump's clock can answer
+        mgr.OnSocketConnectResult = function(g)
+            note('connect ' .. g.socketType .. ' ' .. tostring(g.isConnect) .. ' frame ' .. Time.frameCount)
+            if g.socketType == 1 then mgr:ConnectSocket(5, 1) end
+        end
+        -- No pools: only the pump's clock can answer.
+        mgr:ConnectSocket(1, 1)
+        mgr:ConnectSocket(3, 1)
     )");
-    Step(20, 0.1);
+    const int start = Time::frameCount();
+    Step(5, 0.5);
     EXPECT_TRUE(Journal().empty());
-    Step(15, 0.1);
-    EXPECT_EQ(Journal(), Lines{"connect false"});
+    Step(1, 0.5);
+    const std::string at = std::to_string(start + 5);
+    EXPECT_EQ(Journal(), (Lines{"connect 1 false frame " + at, "connect 3 false frame " + at}));
+    Step(5, 0.5);
+    EXPECT_EQ(Journal().size(), 2u);
+    Step(1, 0.5);
+    EXPECT_EQ(Journal().back(), "connect 5 false frame " + std::to_string(start + 11));
 }
 
-TEST_F(NetScriptTest, QuittingClosesEveryGroupWithoutAScriptHearingOfIt) {
+TEST_F(NetScriptTest, QuittingClosesTheHostThenEveryGroupAndWaitsForTheCloseHandshakes) {
     LoopbackWebSocketServer server;
     StartGame(ClientScript(server.Port()) + R"(
         mgr:AddIpToPool(3, '127.0.0.1', ')" +
               std::to_string(server.Port()) + R"(')
         mgr:ConnectSocket(3, 1)
+        -- What would tell of anything after the quit.
+        NetPacketCenter.RegistLuaReceiveFunc(function(cmd) print('script receives ' .. cmd) end)
+        mgr.OnSocketHasError = function(g) print('script hears an error') end
+        -- Says when the Lua state goes.
+        stateGoes = newproxy(true)
+        getmetatable(stateGoes).__gc = function() print('the Lua state closes') end
     )");
-    ASSERT_TRUE(Until([&] { return server.OpenCount() == 2; }));
+    ASSERT_TRUE(Until([&] { return server.OpenCount() == 2 && server.Messages().size() == 2; }));
     log.Clear();
+    for (int c : server.OpenConnections()) server.SendBinary(c, FromHex("E9 03 00 00"));  // in flight
     Player::Shutdown();  // the application quits
+    // The Lua state went first, then the groups.
+    Lines order;
+    for (const std::string& l : log.Formatted())
+        if (l == "[I] the Lua state closes" || l.rfind("[I] 关闭连接 ", 0) == 0) order.push_back(l);
+    EXPECT_EQ(order, (Lines{"[I] the Lua state closes", "[I] 关闭连接 0", "[I] 关闭连接 3"}));
     EXPECT_FALSE(TCPClientMgr::Instance()->OnSocketHasError);
     EXPECT_FALSE(TCPClientMgr::Instance()->OnSocketConnectResult);
-    ASSERT_TRUE(Until([&] { return server.OpenCount() == 0; }));
+    // The close handshakes finished inside the quit: the server has answered both close frames.
+    EXPECT_EQ(WebSocket::ClosingCount(), 0u);
+    NetService::PollAll();
     EXPECT_EQ(server.CloseCodes(), (std::vector<uint16_t>{1000, 1000}));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "关闭连接 0"));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "关闭连接 3"));
+    EXPECT_FALSE(log.ContainsSubstring("script "));
     EXPECT_FALSE(log.ContainsSubstring("call error function"));
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }

@@ -11,6 +11,7 @@
 #include "engine/net/NetService.h"
 #include "engine/net/WebSocket.h"
 #include "net/NetFixture.h"
+#include "net/NetPacketCenter.h"
 #include "net/NetTestUtil.h"
 #include "net/TCPClientMgr.h"
 #include "ui/UINetLoading.h"
@@ -101,6 +102,70 @@ TEST_F(NetScriptTest, FramesReachTheServerAndTheReceiveFunctionByteForByte) {
     ASSERT_TRUE(Until([&] { return Journal().size() == 3; }));
     EXPECT_EQ(Journal(), (Lines{"connect true", "recv 1 2 0 [] false", "recv 1001 2 3 [004100] true"}));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Text Message received from server: only logged"));
+}
+
+// A send with reply ids opens the overlay once; the first awaited reply closes it and lets go of every
+// awaited id before the receive function sees that reply; an unawaited reply leaves it open; a second
+// send reuses it; with no reply it closes after 10 s of scaled game time.
+TEST_F(NetScriptTest, ASendWithReplyIdsWaitsInTheOverlay) {
+    LoopbackWebSocketServer server;
+    StartGame(R"(
+        local mgr = Singletion_TCPClientMgr.Instance
+        mgr.OnSocketConnectResult = function(g) note('connect ' .. tostring(g.isConnect)) end
+        NetPacketCenter.RegistLuaReceiveFunc(function(cmd)
+            local waiting = {}
+            for _, id in ipairs({2001, 2002, 2003}) do
+                if NetPacketCenter.GetPacketRegister(id) then waiting[#waiting + 1] = id end
+            end
+            note('recv ' .. cmd .. ' waiting [' .. table.concat(waiting, ' ') .. ']')
+        end)
+        mgr:AddIpToPool(0, '127.0.0.1', ')" +
+              std::to_string(server.Port()) + R"(')
+        mgr:ConnectSocket(0, 1)
+    )");
+    ASSERT_TRUE(Until([&] { return Journal().size() == 1 && server.OpenCount() == 1; }));
+    const int conn = server.OpenConnections()[0];
+    auto reply = [&](const char* frame, size_t journal) {
+        server.SendBinary(conn, FromHex(frame));
+        ASSERT_TRUE(Until([&] { return Journal().size() == journal; }));
+    };
+    Run("Singletion_TCPClientMgr.Instance:SendPacket(1001, 'a', 0, 2001, 2002)");
+    reply("B8 0B 00 00", 3);  // 3000: not awaited
+    Run("Singletion_TCPClientMgr.Instance:SendPacket(1003, 'b', 0, 2002, 2001)");  // while open
+    reply("D2 07 00 00 07", 5);  // 2002
+    EXPECT_EQ(Journal(), (Lines{"connect true", "OnUIOpen UINetLoading(Clone)", "recv 3000 waiting [2001 2002]",
+                                "OnUIClose UINetLoading(Clone)", "recv 2002 waiting []"}));
+    ASSERT_TRUE(Until([&] { return server.Messages().size() == 2; }));
+    EXPECT_EQ(Hex(server.Messages()[1].bytes), "EB 03 00 00 62");
+
+    // No reply: 10 s of scaled game time.
+    ClearJournal();
+    Run("Time.timeScale = 2; Singletion_TCPClientMgr.Instance:SendPacket(1004, 0, 2003)");
+    Step(9, 0.5);
+    EXPECT_EQ(Journal(), Lines{"OnUIOpen UINetLoading(Clone)"});
+    Step(2, 0.5);
+    EXPECT_EQ(Journal(), (Lines{"OnUIOpen UINetLoading(Clone)", "OnUIClose UINetLoading(Clone)"}));
+    Run("Time.timeScale = 1");
+    reply("D3 07 00 00", 3);  // 2003, too late: only the receive function
+    EXPECT_EQ(Journal().back(), "recv 2003 waiting []");
+}
+
+// A send on a socket type without a group is dropped silently; on a group that is not connected it is
+// dropped, the group goes to the socket-error callback, and no overlay opens.
+TEST_F(NetScriptTest, ASendThatCannotGoOpensNoOverlay) {
+    StartGame(R"(
+        local mgr = Singletion_TCPClientMgr.Instance
+        mgr.OnSocketHasError = function(g) note('error ' .. g.socketType .. ' ' .. tostring(g.isConnect)) end
+        mgr:SendPacket(1001, 'a', 4, 2001)
+        mgr:ClearIpPool(3)
+        mgr:SendPacket(1001, 'a', 3, 2001)
+        mgr:SendPacket(1002, 3, 2001, 2002)
+    )");
+    Step(30, 0.5);
+    EXPECT_EQ(Journal(), (Lines{"error 3 false", "error 3 false"}));
+    EXPECT_EQ(UINetLoading::m_loadingNow.Get(), nullptr);
+    EXPECT_FALSE(NetPacketCenter::GetPacketRegister(2001));
+    EXPECT_FALSE(log.ContainsSubstring("Socket 4"));
 }
 
 // A connect request closed before it is answered: the server sees the attempt end, and the scripts hear

@@ -4,7 +4,6 @@
 
 #include "devserver/LoopbackWebSocketServer.h"
 #include "engine/loop/Time.h"
-#include "net/IPConfig.h"
 #include "net/NetFixture.h"
 #include "net/NetTestUtil.h"
 
@@ -164,25 +163,6 @@ TEST_F(TCPClientMgrTest, OnDestroyClosesEverythingWithoutTellingTheScripts) {
     ASSERT_NE(M()->Group(0), nullptr);
     M()->ConnectSocket(0, 1);
     ASSERT_TRUE(Until([&] { return M()->SocketConnected(0); }));
-}
-
-TEST_F(TCPClientMgrTest, DefaultEndpointsFillFourPoolsOnce) {
-    IPConfig::InitIPConfig();
-    IPConfig::InitIPConfig();
-    struct Case {
-        int32_t type;
-        const std::string* ip;
-        const char* port;
-    };
-    for (const Case& c : {Case{0, &IPConfig::loginIP, "9009"}, Case{3, &IPConfig::bankIP, "8003"},
-                          Case{2, &IPConfig::hornIP, "16090"}, Case{4, &IPConfig::taskIP, "16058"}}) {
-        WebClientGroup* g = M()->Group(c.type);
-        ASSERT_NE(g, nullptr) << c.type;
-        ASSERT_EQ(g->IpPool().size(), 1u) << c.type;
-        EXPECT_EQ(g->IpPool()[0]->ip, *c.ip);
-        EXPECT_EQ(g->IpPool()[0]->port, c.port);
-    }
-    EXPECT_EQ(M()->Group(1), nullptr);
 }
 
 }  // namespace

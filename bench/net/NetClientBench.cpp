@@ -105,7 +105,6 @@ struct BareClient {
 // A Lua state with the system published, a receive function that reads every payload, and the socket
 // manager's group of socket type 0 connected to `server`.
 struct LuaClient {
-    gh::LogCapture quiet{true};
     std::unique_ptr<gh::LuaState> lua = std::make_unique<gh::LuaState>();
     int64_t arrived = 0;  // counted by a host waiter, which runs in the same dispatch as the script
     gh::NetPacketCenter::PacketAction waiter;
@@ -167,7 +166,7 @@ void BM_NetReceiveIntoLuaVsBareBeast(benchmark::State& state) {
         for (int i = 0; i < kBurst; ++i) server.SendBinary(bareConn, frame);
         ok = ok && PollUntil([&] { return bare.received >= bareWant || bare.failed; }) && !bare.failed;
         auto t2 = Clock::now();
-        server.ClearMessages();
+        server.ClearRecords();
         if (!ok) {
             state.SkipWithError("a burst did not arrive");
             break;
@@ -218,7 +217,7 @@ void BM_NetRoundTripFromLuaVsBareBeast(benchmark::State& state) {
         bare->Write(frame);
         ok = ok && PollUntil([&] { return bare->received >= bareWant || bare->failed; }) && !bare->failed;
         auto t2 = Clock::now();
-        server.ClearMessages();
+        server.ClearRecords();
         if (!ok) {
             state.SkipWithError("a round trip did not come back");
             break;
@@ -253,7 +252,7 @@ struct Usage {
 
 void BM_NetConnectCloseCyclesVsBareBeast(benchmark::State& state) {
     const int kCycles = static_cast<int>(state.range(0));
-    gh::LogCapture quiet(true);
+    // No log sink here: the lines of each cycle are dropped, not kept in memory.
     gh::LoopbackWebSocketServer server;
     gh::NetPacketCenter::Reset();
     auto group = std::make_shared<gh::WebClientGroup>(0);
@@ -266,8 +265,10 @@ void BM_NetConnectCloseCyclesVsBareBeast(benchmark::State& state) {
         group->BeginConnect({});
         if (!PollUntil([&] { return group->isConnect(); })) return false;
         group->CloseAll();
-        return PollUntil(
-            [&] { return server.EndedCount() == ended + 1 && gh::WebSocket::ClosingCount() == 0; });
+        const bool ok =
+            PollUntil([&] { return server.EndedCount() == ended + 1 && gh::WebSocket::ClosingCount() == 0; });
+        server.ClearRecords();  // the server's own record is not the client's growth
+        return ok;
     };
     auto bareCycle = [&] {
         const int ended = server.EndedCount();
@@ -279,7 +280,9 @@ void BM_NetConnectCloseCyclesVsBareBeast(benchmark::State& state) {
                              [&closed](const boost::system::error_code&) { closed = true; });
             if (!PollUntil([&] { return closed; })) return false;
         }
-        return PollUntil([&] { return server.EndedCount() == ended + 1; });
+        const bool ok = PollUntil([&] { return server.EndedCount() == ended + 1; });
+        server.ClearRecords();
+        return ok;
     };
     for (auto _ : state) {
         // Warm the pools and caches both sides use, then count.
@@ -288,23 +291,24 @@ void BM_NetConnectCloseCyclesVsBareBeast(benchmark::State& state) {
                 state.SkipWithError("a warm-up cycle failed");
                 return;
             }
-        server.ClearMessages();
+        server.ClearRecords();
+        auto cycles = [&](const std::function<bool()>& cycle) {
+            for (int i = 0; i < kCycles; ++i)
+                if (!cycle()) return false;
+            return true;
+        };
         Usage before;
         auto t0 = Clock::now();
-        for (int i = 0; i < kCycles; ++i)
-            if (!ourCycle()) {
-                state.SkipWithError("a connect/close cycle failed");
-                return;
-            }
+        const bool oursOk = cycles(ourCycle);
         auto t1 = Clock::now();
         Usage afterOurs;
-        for (int i = 0; i < kCycles; ++i)
-            if (!bareCycle()) {
-                state.SkipWithError("a bare connect/close cycle failed");
-                return;
-            }
+        const bool bareOk = oursOk && cycles(bareCycle);
         auto t2 = Clock::now();
         Usage afterBare;
+        if (!bareOk) {
+            state.SkipWithError("a connect/close cycle failed");
+            return;
+        }
         state.counters["fd_growth"] = static_cast<double>(afterOurs.fds) - static_cast<double>(before.fds);
         state.counters["heap_growth_bytes"] =
             static_cast<double>(afterOurs.heap) - static_cast<double>(before.heap);
@@ -322,7 +326,11 @@ void BM_NetConnectCloseCyclesVsBareBeast(benchmark::State& state) {
         state.counters["ratio"] = bare_s > 0 ? ours_s / bare_s : 0;
     }
 }
-BENCHMARK(BM_NetConnectCloseCyclesVsBareBeast)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NetConnectCloseCyclesVsBareBeast)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_NetCombinePacket(benchmark::State& state) {
     gh::PacketInfo p(1001, 0, std::make_shared<Bytes>(static_cast<size_t>(state.range(0)), 7), 0);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "devserver/LoopbackWebSocketServer.h"
-#include "engine/loop/Time.h"
 #include "net/NetFixture.h"
 #include "net/NetTestUtil.h"
 
@@ -70,7 +69,7 @@ TEST_F(TCPClientMgrTest, WhatTheScriptsHearAndTheLogSays) {
 }
 
 // An empty pool, two requests, three pump updates of 1.0 s: both are answered, not connected, during the
-// third, with these lines in this order. With the time scale at 0 nothing times out.
+// third, with these lines in this order.
 TEST_F(TCPClientMgrTest, ATimeOutAnswersEveryRequestWithFalse) {
     M()->ClearIpPool(0);  // makes the group, with nothing in its pool
     log.Clear();
@@ -85,15 +84,7 @@ TEST_F(TCPClientMgrTest, ATimeOutAnswersEveryRequestWithFalse) {
                      "[I] 服务器连接超时 0", "[I] Socket 0 connect:False", "[I] Socket 0 connect:False",
                      "[I] 关闭连接 0"}));
     EXPECT_FALSE(M()->SocketConnected(0));
-
-    heard.clear();
-    Time::SetTimeScale(0);
-    M()->ConnectSocket(0, 1);
-    Step(100, 1.0);
-    EXPECT_TRUE(heard.empty());
-    Time::SetTimeScale(1);
-    Step(3, 1.0);
-    EXPECT_EQ(heard, Lines{"connect 0 0"});
+    // (With the time scale at 0 nothing times out: WebClientGroupTest.TheTimeOutCountsScaledGameTime.)
 }
 
 TEST_F(TCPClientMgrTest, ACloseAnswersNothing) {

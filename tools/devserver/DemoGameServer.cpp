@@ -41,6 +41,7 @@ DemoGameServer::DemoGameServer(LoopbackWebSocketServer& server, std::function<vo
     m_server.OnOpen = [this](int c) { Log("open " + std::to_string(c)); };
     m_server.OnClose = [this](int c, uint16_t code) {
         Log("close " + std::to_string(c) + " " + std::to_string(code));
+        m_server.ClearRecords();
     };
     m_server.OnMessage = [this](int c, const LoopbackWebSocketServer::Message& m) {
         if (m.binary) {
@@ -50,7 +51,7 @@ DemoGameServer::DemoGameServer(LoopbackWebSocketServer& server, std::function<vo
             m_server.SendText(c, m.Text());
         }
         // Nothing is kept: the server runs for as long as it is left running.
-        m_server.ClearMessages();
+        m_server.ClearRecords();
     };
 }
 

@@ -359,8 +359,9 @@ const std::vector<uint16_t>& LoopbackWebSocketServer::CloseCodes() const {
 const std::vector<LoopbackWebSocketServer::Message>& LoopbackWebSocketServer::Messages() const {
     return m_state->messages;
 }
-void LoopbackWebSocketServer::ClearMessages() {
+void LoopbackWebSocketServer::ClearRecords() {
     m_state->messages.clear();
+    m_state->closeCodes.clear();
 }
 
 bool LoopbackWebSocketServer::SendBinary(int connection, std::vector<uint8_t> bytes) {

@@ -71,7 +71,8 @@ public:
     // Close codes of the connections that ended, in order.
     const std::vector<uint16_t>& CloseCodes() const;
     const std::vector<Message>& Messages() const;
-    void ClearMessages();
+    // Forgets the messages and close codes recorded so far (a server left running keeps nothing).
+    void ClearRecords();
 
     // Queue on one open connection; writes go out in order. False for a connection that is not open.
     bool SendBinary(int connection, std::vector<uint8_t> bytes);

@@ -20,11 +20,10 @@
 namespace gh::test {
 
 namespace beast = boost::beast;
-namespace websocket = boost::beast::websocket;
 namespace net = boost::asio;
-namespace ssl = boost::asio::ssl;
-using tcp = boost::asio::ip::tcp;
-using error_code = boost::system::error_code;
+using boost::asio::ip::tcp;
+using boost::system::error_code;
+namespace ssl = net::ssl;
 
 namespace {
 
@@ -59,8 +58,8 @@ TestCertificate MakeTestCertificate(const std::string& host) {
     X509_gmtime_adj(X509_getm_notAfter(x), 24 * 3600);
     X509_set_pubkey(x, key);
     X509_NAME* name = X509_get_subject_name(x);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(host.c_str()), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(host.c_str()),
+                               -1, -1, 0);
     X509_set_issuer_name(x, name);
     error_code notAddress;
     net::ip::make_address(host, notAddress);
@@ -69,14 +68,15 @@ TestCertificate MakeTestCertificate(const std::string& host) {
     X509_sign(x, key, EVP_sha256());
     TestCertificate c;
     c.certificatePem = Pem([x](BIO* b) { return PEM_write_bio_X509(b, x); });
-    c.keyPem = Pem([key](BIO* b) { return PEM_write_bio_PrivateKey(b, key, nullptr, nullptr, 0, nullptr, nullptr); });
+    c.keyPem = Pem(
+        [key](BIO* b) { return PEM_write_bio_PrivateKey(b, key, nullptr, nullptr, 0, nullptr, nullptr); });
     X509_free(x);
     EVP_PKEY_free(key);
     return c;
 }
 
 struct TlsTestServer::State : std::enable_shared_from_this<State> {
-    using Stream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+    using Stream = beast::websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
     ssl::context context{ssl::context::tls_server};
     tcp::acceptor acceptor{NetService::Context()};

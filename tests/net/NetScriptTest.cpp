@@ -194,8 +194,9 @@ TEST_F(NetScriptTest, ClosingWhileConnectingTellsTheScriptsNothing) {
             std::to_string(server.Port()) + R"(')
             mgr:ConnectSocket(4, 1)
         )");
-        if (c.mode == LoopbackWebSocketServer::Mode::Stall)
+        if (c.mode == LoopbackWebSocketServer::Mode::Stall) {
             ASSERT_TRUE(Until([&] { return server.AcceptedCount() == 1; }));
+        }
         Run("Singletion_TCPClientMgr.Instance:CloseSocket(4)");
         ASSERT_TRUE(Until([&] { return server.AcceptedCount() == 1 && server.EndedCount() == 1; }));
         Step(40, 0.1);  // past the time-out

@@ -342,7 +342,9 @@ TEST_F(WebSocketTest, SecureConnectionsVerifyTheServer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestCertificate certificate = MakeTestCertificate(c.certifiedFor);
-        if (c.trusted) ASSERT_TRUE(WebSocket::AddTrustedCertificates(certificate.certificatePem));
+        if (c.trusted) {
+            ASSERT_TRUE(WebSocket::AddTrustedCertificates(certificate.certificatePem));
+        }
         TlsTestServer server(certificate);
         Recorder r;
         auto ws = Connect(r, "wss://127.0.0.1:" + std::to_string(server.Port()) + "/game");

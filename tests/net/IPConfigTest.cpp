@@ -59,5 +59,19 @@ TEST_F(IPConfigTest, TheEndpointsAreSettings) {
     Expect(4, "10.0.0.4", "16058");
 }
 
+// The demo package states the default endpoints as its settings, with the same values.
+TEST_F(IPConfigTest, TheDemoSettingsAreTheDefaults) {
+    ASSERT_TRUE(Application::Load(std::string(GAMEHOST_SOURCE_DIR) + "/demo", dir.str()));
+    for (const char* key : {"ipConfig.loginIP", "ipConfig.loginPort", "ipConfig.bankIP", "ipConfig.bankPort",
+                            "ipConfig.hornIP", "ipConfig.hornPort", "ipConfig.taskIP", "ipConfig.taskPort"})
+        EXPECT_FALSE(Application::Setting(key).empty()) << key;
+    IPConfig::Load(true);
+    IPConfig::InitIPConfig();
+    Expect(0, "localhost", "9009");
+    Expect(3, "127.0.0.1", "8003");
+    Expect(2, "127.0.0.1", "16090");
+    Expect(4, "127.0.0.1", "16058");
+}
+
 }  // namespace
 }  // namespace gh::test

@@ -202,9 +202,12 @@ TEST_F(NetBufferCoderTest, PacketsOutsideTheHandledSizesAreRefused) {
         bool refused;
     };
     const Case sends[] = {
-        {"empty", 0, false, true},          {"shorter than the header", 7, false, true},
-        {"first, too long", 65532, false, true}, {"first, longest", 65531, false, false},
-        {"later, too long", 65536, true, true},  {"later, longest", 65535, true, false},
+        {"empty", 0, false, true},
+        {"shorter than the header", 7, false, true},
+        {"first, too long", 65532, false, true},
+        {"first, longest", 65531, false, false},
+        {"later, too long", 65536, true, true},
+        {"later, longest", 65535, true, false},
     };
     for (const Case& c : sends) {
         SCOPED_TRACE(c.name);
@@ -236,8 +239,8 @@ TEST_F(NetBufferCoderTest, PacketsOutsideTheHandledSizesAreRefused) {
         size_t have;
         uint16_t declared;
     };
-    for (const Receive& c : {Receive{"shorter than the header", 7, 7}, Receive{"declared beyond the array", 8, 12},
-                             Receive{"declared zero", 12, 0}}) {
+    for (const Receive& c : {Receive{"shorter than the header", 7, 7},
+                             Receive{"declared beyond the array", 8, 12}, Receive{"declared zero", 12, 0}}) {
         SCOPED_TRACE(c.name);
         log.Clear();
         const uint8_t round = C::m_cbRecvRound;
@@ -356,6 +359,20 @@ TEST_F(NetBufferCoderTest, KeysComeFromTheSettingsWhenGiven) {
         EXPECT_EQ(l.text.find("0001"), std::string::npos) << l.text;
     }
     std::filesystem::remove_all(dir);
+}
+
+// The demo package states the built-in keys as its settings, with the same values.
+TEST_F(NetBufferCoderTest, TheDemoSettingsAreTheBuiltInKeys) {
+    ASSERT_TRUE(Application::Load(std::string(GAMEHOST_SOURCE_DIR) + "/demo", ::testing::TempDir()));
+    for (const char* key : {"netBufferCoder.packetKey", "netBufferCoder.seedMultiplier",
+                            "netBufferCoder.seedAddend", "netBufferCoder.sendByteMap"})
+        EXPECT_FALSE(Application::Setting(key).empty()) << key;
+    NetBufferCoder::Reload();
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(NetBufferCoder::g_dwPacketKey, NetBufferCoder::kDefaultPacketKey);
+    EXPECT_EQ(NetBufferCoder::g_dwSeedMultiplier, NetBufferCoder::kDefaultSeedMultiplier);
+    EXPECT_EQ(NetBufferCoder::g_dwSeedAddend, NetBufferCoder::kDefaultSeedAddend);
+    EXPECT_EQ(NetBufferCoder::g_SendByteMap, NetBufferCoder::kDefaultSendByteMap);
 }
 
 }  // namespace

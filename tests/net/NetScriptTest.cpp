@@ -264,6 +264,32 @@ TEST_F(NetScriptTest, QuittingClosesTheHostThenEveryGroupAndWaitsForTheCloseHand
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
+// The manager's callbacks and the receive function belong to the Lua state that set them: once it is
+// closed they do nothing, until the new scripts set theirs.
+TEST_F(NetScriptTest, CallbacksOfAClosedStateAreInert) {
+    LoopbackWebSocketServer server;
+    StartGame(R"(
+        local mgr = Singletion_TCPClientMgr.Instance
+        mgr.OnSocketConnectResult = function(g) print('old state hears a connect') end
+        mgr.OnSocketHasError = function(g) print('old state hears an error') end
+        NetPacketCenter.RegistLuaReceiveFunc(function(cmd) print('old state receives') end)
+    )");
+    LuaManager::Instance()->Close();
+    TCPClientMgr* mgr = TCPClientMgr::Instance();
+    EXPECT_TRUE(mgr->OnSocketConnectResult);  // still set, but inert
+    mgr->ConnectSocket(1, 1);                 // answered by the time-out
+    mgr->SendPacket(1001, 1);                 // not connected: the error callback
+    mgr->AddIpToPool(2, "127.0.0.1", std::to_string(server.Port()));
+    mgr->ConnectSocket(2, 1);
+    ASSERT_TRUE(Until([&] { return server.OpenCount() == 1; }));
+    server.SendBinary(server.OpenConnections()[0], FromHex("01 00 00 00"));
+    Until([] { return false; }, 50);
+    Step(8, 0.5);
+    EXPECT_FALSE(log.ContainsSubstring("old state"));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Socket 1 connect:False"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 TEST_F(NetScriptTest, ThePublishedMembersRefuseBadInputWithAScriptError) {
     StartGame();
     Run(R"(

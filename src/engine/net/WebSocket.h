@@ -57,7 +57,8 @@ public:
     // Connections whose close handshake is under way.
     static size_t ClosingCount();
     // Runs the I/O context until no connection is closing any more, or `maxSeconds` of real time have
-    // passed: a quitting app lets its close handshakes reach the servers before the process ends.
+    // passed: a quitting app lets its close handshakes reach the servers before the process ends. The
+    // events that come meanwhile are raised from here, on the calling (main) thread.
     static void FinishClosing(double maxSeconds);
 
     static std::shared_ptr<WebSocket> Create(std::string url);

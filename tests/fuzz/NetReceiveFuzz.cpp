@@ -65,11 +65,12 @@ struct Harness {
         group->AddIPToPool("127.0.0.1", std::to_string(server.Port()));
     }
 
-    // Runs the I/O context until nothing is ready twice in a row (both ends live on it), updating the
-    // group as the socket manager's pump would.
+    // Runs the I/O context until `done`, or until nothing has been ready for a good many polls in a
+    // row (both ends live on it: the kernel hands loopback bytes over at once, but a step of the other
+    // end may take a few polls to come round), updating the group as the socket manager's pump would.
     void Settle(const std::function<bool()>& done) {
         int idle = 0;
-        for (int i = 0; i < 200000 && !done() && idle < 2; ++i) {
+        for (int i = 0; i < 2000000 && !done() && idle < 5000; ++i) {
             idle = gh::NetService::Poll() == 0 ? idle + 1 : 0;
             group->Update();
         }
@@ -142,9 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     h->server.SendBinary(conn, sentinel);
     h->Settle([&] { return h->sentinel || h->lost; });
     if (!h->sentinel && !h->lost) {
-        // Cut mid-frame: the client waits for bytes that never come. End the connection.
-        h->server.Drop(conn);
-        h->Settle([&] { return h->lost; });
+        // Cut mid-frame, or a close handshake the garbled stream cannot finish: the client waits for
+        // bytes that never come. It gives the connection up; the next input starts on a new one.
+        h->group->CloseAll();
+        h->lost = true;
     }
     std::vector<Bytes> got = h->Got();
     if (wellFormed) Check(got == expected);

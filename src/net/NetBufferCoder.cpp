@@ -256,7 +256,8 @@ bool NetBufferCoder::C_6603::UnmapperBuffer(std::vector<uint8_t>& buffer, const 
 
 int64_t NetBufferCoder::GetTimeStamp(const std::vector<uint8_t>& buffer) {
     if (buffer.size() < 12) {
-        Log::Error("NetBufferCoder: no time stamp in a packet of " + std::to_string(buffer.size()) + " bytes");
+        Log::Error("NetBufferCoder: no time stamp in a packet of " + std::to_string(buffer.size()) +
+                   " bytes");
         return 0;
     }
     uint64_t v = 0;

@@ -26,6 +26,13 @@ protected:
         EXPECT_EQ(g->IpPool()[0]->index, 0);
         EXPECT_FALSE(g->IpPool()[0]->ipUsed);
     }
+    // The four pools as InitIPConfig fills them from the defaults.
+    static void ExpectDefaults() {
+        Expect(0, "localhost", "9009");
+        Expect(3, "127.0.0.1", "8003");
+        Expect(2, "127.0.0.1", "16090");
+        Expect(4, "127.0.0.1", "16058");
+    }
     TempDir dir;
 };
 
@@ -35,10 +42,7 @@ TEST_F(IPConfigTest, InitIPConfigFillsFourPoolsOnce) {
     IPConfig::Load(true);
     IPConfig::InitIPConfig();
     IPConfig::InitIPConfig();
-    Expect(0, "localhost", "9009");
-    Expect(3, "127.0.0.1", "8003");
-    Expect(2, "127.0.0.1", "16090");
-    Expect(4, "127.0.0.1", "16058");
+    ExpectDefaults();
     for (int32_t type : {1, 5}) EXPECT_EQ(TCPClientMgr::Instance()->Group(type), nullptr) << type;
     for (int32_t type : {0, 2, 3, 4}) {
         EXPECT_EQ(TCPClientMgr::Instance()->Group(type)->ConnectingCount(), 0u);
@@ -67,10 +71,7 @@ TEST_F(IPConfigTest, TheDemoSettingsAreTheDefaults) {
         EXPECT_FALSE(Application::Setting(key).empty()) << key;
     IPConfig::Load(true);
     IPConfig::InitIPConfig();
-    Expect(0, "localhost", "9009");
-    Expect(3, "127.0.0.1", "8003");
-    Expect(2, "127.0.0.1", "16090");
-    Expect(4, "127.0.0.1", "16058");
+    ExpectDefaults();
 }
 
 }  // namespace

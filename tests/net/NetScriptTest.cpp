@@ -130,11 +130,12 @@ TEST_F(NetScriptTest, ASendWithReplyIdsWaitsInTheOverlay) {
         ASSERT_TRUE(Until([&] { return Journal().size() == journal; }));
     };
     Run("Singletion_TCPClientMgr.Instance:SendPacket(1001, 'a', 0, 2001, 2002)");
-    reply("B8 0B 00 00", 3);  // 3000: not awaited
+    reply("B8 0B 00 00", 3);                                                       // 3000: not awaited
     Run("Singletion_TCPClientMgr.Instance:SendPacket(1003, 'b', 0, 2002, 2001)");  // while open
-    reply("D2 07 00 00 07", 5);  // 2002
-    EXPECT_EQ(Journal(), (Lines{"connect true", "OnUIOpen UINetLoading(Clone)", "recv 3000 waiting [2001 2002]",
-                                "OnUIClose UINetLoading(Clone)", "recv 2002 waiting []"}));
+    reply("D2 07 00 00 07", 5);                                                    // 2002
+    EXPECT_EQ(Journal(),
+              (Lines{"connect true", "OnUIOpen UINetLoading(Clone)", "recv 3000 waiting [2001 2002]",
+                     "OnUIClose UINetLoading(Clone)", "recv 2002 waiting []"}));
     ASSERT_TRUE(Until([&] { return server.Messages().size() == 2; }));
     EXPECT_EQ(Hex(server.Messages()[1].bytes), "EB 03 00 00 62");
 

@@ -266,9 +266,9 @@ TEST_F(WebSocketTest, BadPeersEndTheConnectionWithAnError) {
 }
 
 TEST_F(WebSocketTest, BadUrlsFailFromThePollStep) {
-    for (const char* url : {"http://127.0.0.1:80", "wss:/host:1", "WS://host:1", "ws://", "ws://:80", "ws://a b:1", "ws://host:0",
-                            "ws://host:70000", "ws://host:8x", "ws://[::1", "ws://user@host:1",
-                            "ws://host:1/pa th", "ws://ho\rst:1", "ws://host:"}) {
+    for (const char* url : {"http://127.0.0.1:80", "wss:/host:1", "WS://host:1", "ws://", "ws://:80",
+                            "ws://a b:1", "ws://host:0", "ws://host:70000", "ws://host:8x", "ws://[::1",
+                            "ws://user@host:1", "ws://host:1/pa th", "ws://ho\rst:1", "ws://host:"}) {
         SCOPED_TRACE(url);
         Recorder r;
         auto ws = Connect(r, url);

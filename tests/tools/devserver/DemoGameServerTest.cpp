@@ -60,7 +60,8 @@ protected:
     static std::string Reply(int32_t result, int32_t userId, const std::string& text) {
         std::string payload;
         for (int32_t v : {result, userId})
-            for (int i = 0; i < 4; ++i) payload += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+            for (int i = 0; i < 4; ++i)
+                payload += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
         return Hex(Frame("EA 03 00 00", payload + Counted(text)));
     }
 
@@ -74,7 +75,8 @@ TEST_F(DemoGameServerTest, ALoginRequestIsAnsweredWithALoginReply) {
     EXPECT_EQ(Ask(Frame("E9 03 00 00", Counted("demo"))), Reply(0, 10001, "welcome, demo"));
     EXPECT_EQ(Ask(Frame("E9 03 00 00", Counted("second"))), Reply(0, 10002, "welcome, second"));
     EXPECT_EQ(game->LoginCount(), 2);
-    EXPECT_EQ(lines, (std::vector<std::string>{"open 1", "login 1 demo -> 10001", "login 1 second -> 10002"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"open 1", "login 1 demo -> 10001", "login 1 second -> 10002"}));
 }
 
 TEST_F(DemoGameServerTest, ABadLoginRequestIsRefused) {

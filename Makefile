@@ -60,10 +60,12 @@ DEMO_DATA := $(RELEASE)/demo-data
 DEMO_DL   := $(DEMO_DATA)/Downloads/StreamingAssets
 PACK      := $(RELEASE)/tools/pack/gamehost-pack
 
+# The demo against the development server (scripts/run-demo.sh starts and stops it), paced in real
+# time so the server's answers arrive within the demo's frames.
 demo: release
 	$(PACK) archive $(DEMO_DL)/music/bgm_lobby demo/Archives/music/bgm_lobby
 	$(PACK) manifest $(DEMO_DL)/StreamingAssets music/bgm_lobby=
-	$(GH) --app demo --data $(DEMO_DATA) --frames 90 --dt 0.0333333
+	scripts/run-demo.sh $(RELEASE) $(DEMO_DATA) --frames 90
 
 bench: release
 	$(RELEASE)/bench/gamehost_bench

@@ -158,7 +158,9 @@ public:
     // Resumes the thread; returns what it yielded or returned. A thread that fails raises
     // LuaException carrying its message and its own traceback. Nothing happens (empty result) when
     // the state is closed or the thread cannot be resumed.
-    std::vector<LuaValue> Resume(const std::vector<LuaValue>& args = {});
+    std::vector<LuaValue> Resume(const std::vector<LuaValue>& args);
+    // (An overload, not a default argument: LuaValue is not complete here.)
+    std::vector<LuaValue> Resume();
     Status GetStatus() const;
     // The thread itself; null when the state is closed.
     lua_State* Thread() const;

@@ -9,6 +9,7 @@
 #include "engine/device/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/net/HttpCache.h"
+#include "engine/net/WebSocket.h"
 #include "net/TCPClientMgr.h"
 
 namespace gh {
@@ -85,6 +86,9 @@ void GameMgr::OnApplicationQuit() {
     if (LuaManager* host = LuaManager::Existing()) host->Close();
     // The socket manager clears the scripts' callbacks before it closes the groups.
     TCPClientMgr::Instance()->OnDestroy();
+    // The close handshakes reach the servers before the process ends (bounded: a server that does not
+    // answer costs at most this long).
+    WebSocket::FinishClosing(kQuitCloseSeconds);
 }
 
 void GameMgr::GetAndroidOAID(const std::string& oaid) {

@@ -36,8 +36,10 @@ public:
     // The per-frame network pump (TCPClientMgr::Update); nothing else runs here.
     void Update() override;
     void OnApplicationFocus(bool hasFocus) override;
-    // Closes the Lua host, then the network (TCPClientMgr::OnDestroy: no script hears of it).
+    // Closes the Lua host, then the network (TCPClientMgr::OnDestroy: no script hears of it), and lets
+    // the close handshakes finish, for at most kQuitCloseSeconds of real time.
     void OnApplicationQuit() override;
+    static constexpr double kQuitCloseSeconds = 2.0;
 
 private:
     void StartLuaMain();

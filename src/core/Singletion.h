@@ -11,6 +11,8 @@ public:
         if (!m_instance) m_instance = new T();
         return m_instance;
     }
+    // The instance without making one (null before the first access).
+    static T* Existing() { return m_instance; }
 
 protected:
     Singletion() = default;

@@ -14,13 +14,13 @@ class IPConfig {
 public:
     IPConfig() = default;
 
-    static inline std::string loginIP = "login.gamehost.example";
+    static inline std::string loginIP = "localhost";
     static inline std::string loginPort = "9009";
-    static inline std::string bankIP = "192.168.1.10";
+    static inline std::string bankIP = "127.0.0.1";
     static inline std::string bankPort = "8003";
-    static inline std::string hornIP = "192.168.1.11";
+    static inline std::string hornIP = "127.0.0.1";
     static inline std::string hornPort = "16090";
-    static inline std::string taskIP = "192.168.1.12";
+    static inline std::string taskIP = "127.0.0.1";
     static inline std::string taskPort = "16058";
 
     // Takes the settings over the defaults (once; `force` reads them again).

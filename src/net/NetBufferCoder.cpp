@@ -143,8 +143,9 @@ void C::SetHeadCmdInfo(std::vector<uint8_t>& data, uint8_t cbVersion, uint8_t cb
 
 uint16_t C::EncryptBuffer(std::vector<uint8_t>& buffer, uint16_t) {
     EnsureLoaded();
-    // Room for the first packet's four bytes and the fill, in a 16-bit size.
-    if (buffer.size() < static_cast<size_t>(CMD_HEAD_SIZE) || buffer.size() > 0xFFFF - 7) {
+    // The size that leaves (the first packet's with its four inserted bytes) must fit the 16-bit field.
+    const size_t inserted = m_dwSendPacketCount == 0 ? 4 : 0;
+    if (buffer.size() < static_cast<size_t>(CMD_HEAD_SIZE) || buffer.size() + inserted > 0xFFFF) {
         Log::Error("NetBufferCoder: cannot scramble a packet of " + std::to_string(buffer.size()) + " bytes");
         return 0;
     }
@@ -227,8 +228,13 @@ void C::ResetState() {
 
 bool NetBufferCoder::C_6603::MapperBuffer(std::vector<uint8_t>& buffer, int32_t startIndex, TCP_Info& head) {
     EnsureLoaded();
+    if (startIndex < 0 || static_cast<size_t>(startIndex) > buffer.size()) {
+        Log::Error("NetBufferCoder: cannot map from byte " + std::to_string(startIndex) + " of " +
+                   std::to_string(buffer.size()));
+        return false;
+    }
     uint8_t sum = 0;
-    for (size_t i = startIndex < 0 ? 0 : static_cast<size_t>(startIndex); i < buffer.size(); ++i) {
+    for (size_t i = static_cast<size_t>(startIndex); i < buffer.size(); ++i) {
         sum = static_cast<uint8_t>(sum + buffer[i]);
         buffer[i] = g_SendByteMap[buffer[i]];
     }
@@ -249,7 +255,11 @@ bool NetBufferCoder::C_6603::UnmapperBuffer(std::vector<uint8_t>& buffer, const 
 }
 
 int64_t NetBufferCoder::GetTimeStamp(const std::vector<uint8_t>& buffer) {
-    if (buffer.size() < 12) return 0;
+    if (buffer.size() < 12) {
+        Log::Error("NetBufferCoder: no time stamp in a packet of " + std::to_string(buffer.size()) +
+                   " bytes");
+        return 0;
+    }
     uint64_t v = 0;
     for (size_t i = 4; i < 12; ++i) v = v << 8 | buffer[i];
     return static_cast<int64_t>(v);

@@ -35,7 +35,8 @@ public:
 
     // Whole packets with an 8-byte header (version, check code, size; then main and sub command id):
     // a rolling byte substitution, a chained 32-bit XOR and a check code. One process-wide state per
-    // direction serves every caller. Packets outside 8..65528 bytes are refused (logged, size 0).
+    // direction serves every caller. A packet shorter than the header, or one whose size would not fit
+    // the 16-bit size field, is refused: an error line, size 0, the bytes and the state untouched.
     class C_6602 {
     public:
         static constexpr int CMD_INFO_SIZE = 4;
@@ -53,7 +54,8 @@ public:
         // header. Returns the size that leaves (also written in the header).
         static uint16_t EncryptBuffer(std::vector<uint8_t>& buffer, uint16_t wCommandSize);
         // Unscrambles the first `wDataSize` bytes (the array becomes that long); a wrong check code is
-        // logged ("校验码错误!") and the bytes are returned all the same. Returns wDataSize.
+        // logged ("校验码错误!") and the bytes are returned all the same. Returns wDataSize. A size below
+        // the header's or beyond the array is refused: an error line, 0, nothing touched.
         static uint16_t CrevasseBuffer(std::vector<uint8_t>& pcbDataBuffer, uint16_t wDataSize);
         static void SetHeadCmdInfo(std::vector<uint8_t>& data, uint8_t cbVersion, uint8_t cbCheckCode,
                                    uint16_t wPacketSize);
@@ -71,13 +73,14 @@ public:
     // code and bit 0 of its data kind.
     class C_6603 {
     public:
-        // Maps the bytes from `startIndex` on and sets head.cbCheckCode and bit 0 of head.cbDataKind.
+        // Maps the bytes from `startIndex` on and sets head.cbCheckCode and bit 0 of head.cbDataKind. A
+        // start outside the array is refused: an error line, false, nothing touched.
         static bool MapperBuffer(std::vector<uint8_t>& buffer, int32_t startIndex, TCP_Info& head);
         // With bit 0 of head.cbDataKind set: unmaps every byte and tests the check code.
         static bool UnmapperBuffer(std::vector<uint8_t>& buffer, const TCP_Info& head);
     };
 
-    // Bytes 4..11 as a big-endian signed 64-bit integer; 0 for a shorter buffer.
+    // Bytes 4..11 as a big-endian signed 64-bit integer; a shorter buffer is refused (an error line, 0).
     static int64_t GetTimeStamp(const std::vector<uint8_t>& buffer);
 
 private:

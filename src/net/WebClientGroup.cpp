@@ -1,8 +1,6 @@
 #include "net/WebClientGroup.h"
 
 #include <algorithm>
-#include <charconv>
-#include <stdexcept>
 
 #include "engine/log/Log.h"
 #include "engine/loop/Time.h"
@@ -51,12 +49,6 @@ bool WebClientGroup::isConnect() const {
 }
 
 void WebClientGroup::AddIPToPool(const std::string& ip, const std::string& port) {
-    int32_t value = 0;
-    const char* end = port.data() + port.size();
-    auto [p, ec] = std::from_chars(port.data(), end, value);
-    if (port.empty() || ec != std::errc() || p != end)
-        throw std::invalid_argument("WebClientGroup.AddIPToPool: the port '" + port + "' of " + ip +
-                                    " is not a decimal number");
     m_IPPool.push_back(std::make_shared<IPInfo>(static_cast<int32_t>(m_IPPool.size()), ip, port));
 }
 
@@ -133,13 +125,10 @@ void WebClientGroup::IncreaseIPIndex() {
 
 void WebClientGroup::AnswerPending() {
     auto self = Self();
-    // Requests made during the calls are dropped with the others (one made after a CloseAll in here
-    // included); the ones taken are all called even if a callback closes the group.
-    struct Drop {
-        std::vector<GroupAction>& pending;
-        ~Drop() { pending.clear(); }
-    } drop{m_cbOnConnectResult};
-    std::vector<GroupAction> taken = m_cbOnConnectResult;
+    // Taken out before the calls: a request made inside one (a reconnect after a time-out) is pending
+    // for the next open or time-out, not dropped with these.
+    std::vector<GroupAction> taken = std::move(m_cbOnConnectResult);
+    m_cbOnConnectResult.clear();
     for (const GroupAction& cb : taken) cb(self);
 }
 
@@ -182,8 +171,14 @@ void WebClientGroup::OnSocketError(const UnitPtr& unit) {
     }
     Log::Info("网络错误 连接数为0 需要关闭");
     CloseAll();
+    ReportSocketError();
+}
+
+void WebClientGroup::ReportSocketError() {
+    // A group without a socket-error callback reports nowhere.
+    if (!m_cbOnSocketError) return;
     GroupAction cb = m_cbOnSocketError;
-    cb(self);
+    cb(Self());
 }
 
 void WebClientGroup::_OnReceivePacket(const PacketInfo& packet) {
@@ -225,8 +220,7 @@ void WebClientGroup::ConnectTimeOut() {
     const SocketGroupStatus was = m_status;
     m_status = SocketGroupStatus::TimeOut;
     if (was == SocketGroupStatus::NormalUse) {
-        GroupAction cb = m_cbOnSocketError;
-        cb(self);
+        ReportSocketError();
     } else if (was == SocketGroupStatus::StartConnect) {
         Log::Info("服务器连接超时 " + std::to_string(m_socketType));
         AnswerPending();
@@ -243,6 +237,9 @@ void WebClientGroup::CloseAll() {
     for (const UnitPtr& u : connecting) u->Close();
     m_cbOnConnectResult.clear();
     m_status = SocketGroupStatus::WaitForAwake;
+    // A new request always gets the whole time-out.
+    m_checkConnectTimeOut = false;
+    m_connectTime = 0;
 }
 
 }  // namespace gh

@@ -46,8 +46,8 @@ public:
     // At least one open unit, and every open unit's connection open.
     bool isConnect() const;
 
-    // Appends an entry (its index is the pool's size before). The port must be a decimal number in the
-    // 32-bit range: any other text is refused with std::invalid_argument and adds nothing.
+    // Appends an entry (its index is the pool's size before); texts are not checked here. A port that is
+    // not a decimal number fails the one connection made to the entry, like a refused one.
     void AddIPToPool(const std::string& ip, const std::string& port);
     // Empties the pool; units keep the entries they hold, and the search index stays.
     void ClearIpPool();
@@ -62,8 +62,8 @@ public:
     // Only sets flags: no heartbeat message is ever sent.
     void StartHeatBeat();
     void Update();
-    // Closes every connection, drops the unanswered connect requests, back to WaitForAwake. An armed
-    // time-out keeps its count and goes on counting when the group next connects.
+    // Closes every connection, drops the unanswered connect requests and disarms the connect time-out:
+    // back to WaitForAwake, and the next request gets the whole 3 s.
     void CloseAll();
 
     // Inspection (tests, tools).
@@ -86,7 +86,9 @@ private:
     void _OnReceivePacket(const PacketInfo& packet);
     void CheckConnectTimeOut();
     void ConnectTimeOut();
-    // Calls the pending connect-result callbacks taken now, each once, then drops every pending one.
+    // The socket-error callback, when one is set.
+    void ReportSocketError();
+    // Calls the pending connect-result callbacks, each once; requests made during the calls stay pending.
     void AnswerPending();
     std::shared_ptr<WebClientGroup> Self();
 

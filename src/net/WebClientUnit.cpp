@@ -58,7 +58,10 @@ void WebClientUnit::BeginConnect(const std::string& ip, int32_t port, UnitAction
         AddressFamily family = AddressFamily::InterNetwork;
         IPv6SupportMidleware::getIPType(ip, std::to_string(port), address, family);
         m_connectState = ConnectState::Connecting;
-        std::string url = "ws://" + (address.empty() ? ip : address) + ":" + std::to_string(port);
+        std::string host = address.empty() ? ip : address;
+        // An IPv6 address goes in brackets, so its colons cannot be read as the port's.
+        if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+        std::string url = "ws://" + host + ":" + std::to_string(port);
         m_socket = WebSocket::Create(url);
         Subscribe(*m_socket);
         m_socket->Open();
@@ -118,19 +121,16 @@ void WebClientUnit::OnMessageReceived(WebSocket&, const std::string& text) {
 
 void WebClientUnit::OnBinaryReceived(WebSocket& ws, const std::vector<uint8_t>& frame) {
     if (&ws != m_socket.get()) return;
-    if (frame.size() < 4) {
+    std::optional<PacketInfo> packet = DeserializePacket(frame, m_socketType);
+    if (!packet) {
         // No command id: nothing to dispatch.
-        Log::Warning("WebClientUnit: dropped a binary message of " + std::to_string(frame.size()) +
-                     " bytes (shorter than a command id)");
+        Log::Info("WebClientUnit: dropped a binary message of " + std::to_string(frame.size()) +
+                  " bytes (shorter than a command id)");
         return;
     }
-    int32_t cmd =
-        static_cast<int32_t>(static_cast<uint32_t>(frame[0]) | static_cast<uint32_t>(frame[1]) << 8 |
-                             static_cast<uint32_t>(frame[2]) << 16 | static_cast<uint32_t>(frame[3]) << 24);
-    auto payload = std::make_shared<std::vector<uint8_t>>(frame.begin() + 4, frame.end());
     if (m_cbOnReceivePacket) {
         PacketAction cb = m_cbOnReceivePacket;
-        cb(PacketInfo(cmd, 0, std::move(payload), m_socketType));
+        cb(*packet);
     }
 }
 
@@ -199,6 +199,16 @@ std::vector<uint8_t> WebClientUnit::CombinePacket(const PacketInfo& packet) {
     frame[3] = static_cast<uint8_t>(cmd >> 24);
     if (n) std::copy(packet.PacketBytes->begin(), packet.PacketBytes->end(), frame.begin() + 4);
     return frame;
+}
+
+std::optional<PacketInfo> WebClientUnit::DeserializePacket(const std::vector<uint8_t>& frame,
+                                                           int32_t socketType) {
+    if (frame.size() < 4) return std::nullopt;
+    const auto cmd =
+        static_cast<int32_t>(static_cast<uint32_t>(frame[0]) | static_cast<uint32_t>(frame[1]) << 8 |
+                             static_cast<uint32_t>(frame[2]) << 16 | static_cast<uint32_t>(frame[3]) << 24);
+    return PacketInfo(cmd, 0, std::make_shared<std::vector<uint8_t>>(frame.begin() + 4, frame.end()),
+                      socketType);
 }
 
 void WebClientUnit::SendPacket(const PacketInfo& packet) {

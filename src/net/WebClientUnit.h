@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ public:
 
     // The frame of a message: command id little-endian in bytes 0..3, then the payload (none for a null one).
     static std::vector<uint8_t> CombinePacket(const PacketInfo& packet);
+    // The message of a received frame, with TimeStamp 0 and a payload of its own (empty, never null, for a
+    // 4-byte frame); none for a frame shorter than the command id.
+    static std::optional<PacketInfo> DeserializePacket(const std::vector<uint8_t>& frame, int32_t socketType);
 
 private:
     void BeginConnect(const std::string& ip, int32_t port, UnitAction callback);

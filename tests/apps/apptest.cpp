@@ -6,9 +6,17 @@
 //    "lines": ["[I] a", "[I] b"],                     must appear in this order (whole lines)
 //    "contains": ["text"],                            must appear somewhere in some line
 //    "absent": ["[E]"],                               must appear in no line
-//    "count": {"[I] Start": 2}}                       exact number of whole-line matches
+//    "count": {"[I] Start": 2},                       exact number of whole-line matches
+//    "devserver": true}                               run against gamehost-devserver (below)
 // In every expected text, ${DATA} stands for the data folder as the player sees it (absolute).
+//
+// With "devserver", the development server (apptest's fourth argument) is started on a free loopback
+// port first, its first output line is written to the data folder as devserver.json (as the demo runner
+// does), and the server is stopped once the player has ended.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -34,9 +42,39 @@ static std::string Quote(const std::string& s) {
     return out + "'";
 }
 
+// A started gamehost-devserver: stopped when this goes.
+struct DevServer {
+    pid_t pid = -1;
+    std::string ready;  // its first output line
+    ~DevServer() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    bool Start(const std::string& program) {
+        int out[2];
+        if (pipe(out) != 0) return false;
+        pid = fork();
+        if (pid < 0) return false;
+        if (pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            execl(program.c_str(), program.c_str(), "--port", "0", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        fcntl(out[0], F_SETFD, FD_CLOEXEC);
+        // The first line; the rest of the server's output is left unread.
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n') ready += c;
+        return !ready.empty();
+    }
+};
+
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: apptest GAMEHOST APPDIR DATADIR\n";
+    if (argc != 4 && argc != 5) {
+        std::cerr << "usage: apptest GAMEHOST APPDIR DATADIR [DEVSERVER]\n";
         return 2;
     }
     std::string gamehost = argv[1];
@@ -56,6 +94,15 @@ int main(int argc, char** argv) {
         fs::path p = data / rel;
         fs::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << content.get<std::string>();
+    }
+
+    DevServer devserver;
+    if (expect.value("devserver", false)) {
+        if (argc != 5 || !devserver.Start(argv[4])) {
+            std::cerr << "cannot start the development server\n";
+            return 2;
+        }
+        std::ofstream(data / "devserver.json") << devserver.ready << "\n";
     }
 
     std::string cmd = Quote(gamehost) + " --app " + Quote(app.string()) + " --data " + Quote(data.string());

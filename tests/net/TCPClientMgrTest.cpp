@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "devserver/LoopbackWebSocketServer.h"
-#include "net/IPConfig.h"
 #include "net/NetFixture.h"
 #include "net/NetTestUtil.h"
 
@@ -69,17 +68,35 @@ TEST_F(TCPClientMgrTest, WhatTheScriptsHearAndTheLogSays) {
         (Lines{"[I] 网络错误 连接数为0 需要关闭", "[I] 关闭连接 0", "[E] Socket 0 call error function."}));
 }
 
-TEST_F(TCPClientMgrTest, ATimeOutAnswersFalseAndACloseAnswersNothing) {
-    M()->ClearIpPool(1);  // makes the group, with nothing in its pool
-    M()->ConnectSocket(1, 0);
-    Step(6, 0.5);
-    EXPECT_EQ(heard, Lines{"connect 1 0"});
-    EXPECT_EQ(LogFrom("[I] 服务器连接超时 1"),
-              (Lines{"[I] 服务器连接超时 1", "[I] Socket 1 connect:False", "[I] 关闭连接 1"}));
+// An empty pool, two requests, three pump updates of 1.0 s: both are answered, not connected, during the
+// third, with these lines in this order.
+TEST_F(TCPClientMgrTest, ATimeOutAnswersEveryRequestWithFalse) {
+    M()->ClearIpPool(0);  // makes the group, with nothing in its pool
+    log.Clear();
+    M()->ConnectSocket(0, 1);
+    M()->ConnectSocket(0, 1);
+    Step(2, 1.0);
+    EXPECT_TRUE(heard.empty());
+    Step(1, 1.0);
+    EXPECT_EQ(heard, (Lines{"connect 0 0", "connect 0 0"}));
+    EXPECT_EQ(log.Formatted(),
+              (Lines{"[I] 开始链接Socket 0", "[I] 没有可用ip用于链接... 0", "[I] 开始链接Socket 0",
+                     "[I] 服务器连接超时 0", "[I] Socket 0 connect:False", "[I] Socket 0 connect:False",
+                     "[I] 关闭连接 0"}));
+    EXPECT_FALSE(M()->SocketConnected(0));
+    // (With the time scale at 0 nothing times out: WebClientGroupTest.TheTimeOutCountsScaledGameTime.)
+}
 
-    heard.clear();
+TEST_F(TCPClientMgrTest, ACloseAnswersNothing) {
+    LoopbackWebSocketServer server;
+    server.SetMode(LoopbackWebSocketServer::Mode::Stall);
+    M()->AddIpToPool(1, "127.0.0.1", std::to_string(server.Port()));
     M()->ConnectSocket(1, 1);
+    ASSERT_TRUE(Until([&] { return server.AcceptedCount() == 1; }));
+    log.Clear();
     M()->CloseSocket(1);
+    EXPECT_EQ(log.Formatted(), Lines{"[I] 关闭连接 1"});
+    ASSERT_TRUE(Until([&] { return server.EndedCount() == 1; }));
     Step(10, 0.5);
     EXPECT_TRUE(heard.empty());
 }
@@ -137,25 +154,6 @@ TEST_F(TCPClientMgrTest, OnDestroyClosesEverythingWithoutTellingTheScripts) {
     ASSERT_NE(M()->Group(0), nullptr);
     M()->ConnectSocket(0, 1);
     ASSERT_TRUE(Until([&] { return M()->SocketConnected(0); }));
-}
-
-TEST_F(TCPClientMgrTest, DefaultEndpointsFillFourPoolsOnce) {
-    IPConfig::InitIPConfig();
-    IPConfig::InitIPConfig();
-    struct Case {
-        int32_t type;
-        const std::string* ip;
-        const char* port;
-    };
-    for (const Case& c : {Case{0, &IPConfig::loginIP, "9009"}, Case{3, &IPConfig::bankIP, "8003"},
-                          Case{2, &IPConfig::hornIP, "16090"}, Case{4, &IPConfig::taskIP, "16058"}}) {
-        WebClientGroup* g = M()->Group(c.type);
-        ASSERT_NE(g, nullptr) << c.type;
-        ASSERT_EQ(g->IpPool().size(), 1u) << c.type;
-        EXPECT_EQ(g->IpPool()[0]->ip, *c.ip);
-        EXPECT_EQ(g->IpPool()[0]->port, c.port);
-    }
-    EXPECT_EQ(M()->Group(1), nullptr);
 }
 
 }  // namespace

@@ -142,30 +142,50 @@ TEST_F(WebClientGroupTest, TheTimeOutCountsScaledGameTime) {
 
 TEST_F(WebClientGroupTest, MoreWantedThanThePoolHoldsStillSucceeds) {
     LoopbackWebSocketServer server;
-    auto g = Group();
+    auto g = Group(3);
     g->AddIPToPool("127.0.0.1", Port(server));
     g->SetAliveCount(2);
     g->BeginConnect(Result("a"));
-    EXPECT_EQ(CountLog("没有可用ip用于链接... 0"), 1);
+    // The one count check so far found no second entry.
+    EXPECT_EQ(CountLog("没有可用ip用于链接... 3"), 1);
     ASSERT_TRUE(Until([&] { return !results.empty(); }));
+    Until([] { return false; }, 20);
     EXPECT_EQ(results, Lines{"a:1"});
+    EXPECT_TRUE(g->isConnect());
     EXPECT_EQ(g->ConnectedCount(), 1u);
+    EXPECT_EQ(server.AcceptedCount(), 1);
+    // Each later count check logs again: here the one after the connection is lost while another
+    // request is open.
+    server.Drop(server.OpenConnections()[0]);
+    ASSERT_TRUE(Until([&] { return socketErrors == 1; }));
+    g->BeginConnect(Result("b"));
+    EXPECT_EQ(CountLog("没有可用ip用于链接... 3"), 2);
+    ASSERT_TRUE(Until([&] { return results.size() == 2; }));
+    EXPECT_EQ(results.back(), "b:1");
 }
 
-TEST_F(WebClientGroupTest, CloseAllDropsTheRequestButTheTimeOutKeepsCounting) {
+TEST_F(WebClientGroupTest, CloseAllDropsTheRequestAndANewOneGetsTheWholeTimeOut) {
     LoopbackWebSocketServer server;
+    server.SetMode(LoopbackWebSocketServer::Mode::Stall);
     auto g = Group();
-    g->AddIPToPool("127.0.0.1", DeadPort());
+    g->AddIPToPool("127.0.0.1", Port(server));
     g->BeginConnect(Result("a"));
     Step(4, 0.5);  // 2 s counted
+    ASSERT_TRUE(Until([&] { return server.AcceptedCount() == 1; }));
     g->CloseAll();
     EXPECT_EQ(g->PendingConnectCount(), 0u);
-    EXPECT_TRUE(g->ConnectTimeOutArmed());
-    Step(10, 0.5);  // an idle group does not count
+    EXPECT_FALSE(g->ConnectTimeOutArmed());
+    EXPECT_EQ(g->ConnectTime(), 0);
+    // The attempt is abandoned: the server sees it end, and nothing of it ever reaches the group.
+    ASSERT_TRUE(Until([&] { return server.EndedCount() == 1; }));
+    Step(10, 0.5);
     EXPECT_TRUE(results.empty());
     g->BeginConnect(Result("b"));
-    Step(2, 0.5);  // 1 s more: 3 s in all
+    Step(5, 0.5);  // 2.5 s of the new request
+    EXPECT_TRUE(results.empty());
+    Step(1, 0.5);
     EXPECT_EQ(results, Lines{"b:0"});
+    EXPECT_EQ(socketErrors, 0);
 }
 
 TEST_F(WebClientGroupTest, LosingTheLastConnectionClosesTheGroupAndReports) {
@@ -194,21 +214,57 @@ TEST_F(WebClientGroupTest, LosingTheLastConnectionClosesTheGroupAndReports) {
     for (const auto& e : g->IpPool()) EXPECT_FALSE(e->ipUsed);
 }
 
-TEST_F(WebClientGroupTest, AShortGroupNeitherReplacesNorReports) {
-    LoopbackWebSocketServer server;
-    auto g = Group(static_cast<int32_t>(enSocketType::SocketType_Short));
-    g->AddIPToPool("127.0.0.1", Port(server));
-    g->BeginConnect(Result("a"));
-    ASSERT_TRUE(Until([&] { return g->isConnect(); }));
-    server.Close(server.OpenConnections()[0]);
-    ASSERT_TRUE(Until([&] { return g->ConnectedCount() == 0; }));
-    Until([] { return false; }, 20);
-    EXPECT_EQ(socketErrors, 0);
-    EXPECT_EQ(g->status(), Status::NormalUse);
-    EXPECT_FALSE(g->isConnect());
-    g->BeginConnect(Result("b"));
-    EXPECT_EQ(results, (Lines{"a:1", "b:0"}));
-    EXPECT_EQ(server.AcceptedCount(), 1);
+// The last connection ends by a close frame (the closed event, reported inside it) or by an abrupt drop
+// (the error event, reported at the next update): the socket error comes once and the unit is closed.
+// A SocketType_Short group neither reopens nor reports.
+TEST_F(WebClientGroupTest, TheLossOfTheLastConnectionIsReportedOnce) {
+    struct Case {
+        const char* name;
+        bool drop;
+        bool isShort;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"close frame", false, false, "WebSocket Closed! code4001, bye"},
+        {"drop", true, false, "WebSocket onError: "},
+        {"close frame, short", false, true, "WebSocket Closed! code4001, bye"},
+        {"drop, short", true, true, "WebSocket onError: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        socketErrors = 0;
+        results.clear();
+        log.Clear();
+        LoopbackWebSocketServer server;
+        auto g = Group(c.isShort ? static_cast<int32_t>(enSocketType::SocketType_Short) : 1);
+        g->AddIPToPool("127.0.0.1", Port(server));
+        g->BeginConnect(Result("a"));
+        ASSERT_TRUE(Until([&] { return g->isConnect() && server.OpenCount() == 1; }));
+        if (c.drop)
+            server.Drop(server.OpenConnections()[0]);
+        else
+            server.Close(server.OpenConnections()[0], 4001, "bye");
+        ASSERT_TRUE(Until([&] { return g->ConnectedCount() == 0; }));
+        Until([] { return false; }, 20);
+        EXPECT_TRUE(log.ContainsSubstring(c.logged));
+        EXPECT_FALSE(g->IpPool()[0]->ipUsed);
+        EXPECT_FALSE(g->isConnect());
+        EXPECT_EQ(server.AcceptedCount(), 1);  // nothing reopened
+        if (c.isShort) {
+            EXPECT_EQ(socketErrors, 0);
+            EXPECT_EQ(g->status(), Status::NormalUse);
+            EXPECT_FALSE(log.ContainsSubstring("网络错误"));
+            // Still in use: answered at once, and nothing opened.
+            g->BeginConnect(Result("b"));
+            EXPECT_EQ(results, (Lines{"a:1", "b:0"}));
+            Until([] { return false; }, 20);
+            EXPECT_EQ(server.AcceptedCount(), 1);
+        } else {
+            EXPECT_EQ(socketErrors, 1);
+            EXPECT_EQ(g->status(), Status::WaitForAwake);
+            EXPECT_EQ(CountLog("网络错误 连接数为0 需要关闭"), 1);
+        }
+    }
 }
 
 // Whatever a peer sends, nothing crashes, nothing is dispatched, and the group reports the loss once.
@@ -241,21 +297,42 @@ TEST_F(WebClientGroupTest, BadPeersCostTheConnectionOnly) {
     }
 }
 
-TEST_F(WebClientGroupTest, PortsThatAreNotNumbersAreRefusedWhenAdded) {
-    auto g = Group();
+// A port text that does not read fails that one connection like a refused one: the entry is released,
+// the request waits for the time-out, and the group never waits on a unit that cannot answer.
+TEST_F(WebClientGroupTest, APortThatIsNotANumberFailsItsConnection) {
     for (const char* port : {"", "80a", " 80", "80 ", "0x50", "99999999999", "8.0"}) {
         SCOPED_TRACE(port);
-        EXPECT_THROW(g->AddIPToPool("127.0.0.1", port), std::invalid_argument);
+        results.clear();
+        log.Clear();
+        auto g = Group();
+        g->AddIPToPool("127.0.0.1", port);
+        ASSERT_EQ(g->IpPool().size(), 1u);
+        g->BeginConnect(Result("a"));
+        EXPECT_TRUE(log.ContainsSubstring("连接服务器失败!!!"));
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_FALSE(g->IpPool()[0]->ipUsed);
+        EXPECT_EQ(g->ConnectingCount(), 0u);
+        EXPECT_EQ(g->status(), Status::StartConnect);
+        EXPECT_TRUE(g->ConnectTimeOutArmed());
+        Step(6, 0.5);
+        EXPECT_EQ(results, Lines{"a:0"});
+        EXPECT_EQ(g->status(), Status::WaitForAwake);
     }
-    EXPECT_TRUE(g->IpPool().empty());
+}
+
+TEST_F(WebClientGroupTest, ThePoolKeepsItsEntriesInOrderAndClonesThem) {
+    auto g = Group();
     g->AddIPToPool("a", "1");
-    g->AddIPToPool("b", "-1");  // a number: the connect itself fails
+    g->AddIPToPool("b", "-1");
     ASSERT_EQ(g->IpPool().size(), 2u);
     EXPECT_EQ(g->IpPool()[1]->index, 1);
     auto copy = g->Clone(4);
     EXPECT_EQ(copy->socketType(), 4);
+    EXPECT_EQ(copy->status(), Status::WaitForAwake);
     ASSERT_EQ(copy->IpPool().size(), 2u);
     EXPECT_EQ(copy->IpPool()[1]->ip, "b");
+    EXPECT_EQ(copy->IpPool()[1]->port, "-1");
+    EXPECT_EQ(copy->IpPool()[1]->index, 1);
     EXPECT_NE(copy->IpPool()[1], g->IpPool()[1]);
 }
 
@@ -277,24 +354,62 @@ TEST_F(WebClientGroupTest, ClearingThePoolKeepsOpenConnections) {
     EXPECT_EQ(results.back(), "b:1");
 }
 
-TEST_F(WebClientGroupTest, AConnectRequestFromTheTimeOutsOwnCallbackIsDropped) {
-    auto g = Group();
-    bool again = true;
-    g->BeginConnect(WebClientGroup::GroupAction(
-        std::function<void(std::shared_ptr<WebClientGroup>)>([&](std::shared_ptr<WebClientGroup> self) {
-            results.push_back("first");
-            if (again) {
+// A reconnect made inside an answer is not lost with the answers being given: the next open or time-out
+// answers it.
+TEST_F(WebClientGroupTest, AConnectRequestMadeInsideAnAnswerIsAnsweredNext) {
+    struct Case {
+        const char* name;
+        bool live;  // the first request is answered by an open (else by the time-out)
+    };
+    for (const Case& c : {Case{"inside the time-out", false}, Case{"inside the open, after a close", true}}) {
+        SCOPED_TRACE(c.name);
+        results.clear();
+        LoopbackWebSocketServer server;
+        auto g = Group();
+        if (c.live) g->AddIPToPool("127.0.0.1", Port(server));
+        bool again = true;
+        g->BeginConnect(WebClientGroup::GroupAction(
+            std::function<void(std::shared_ptr<WebClientGroup>)>([&](std::shared_ptr<WebClientGroup> self) {
+                results.push_back(std::string("first:") + (self->isConnect() ? "1" : "0"));
+                if (!again) return;
                 again = false;
+                if (c.live) self->CloseAll();
                 self->BeginConnect(Result("inner"));
-            }
-        })));
-    Step(6, 0.5);
-    // The request made inside the time-out's callbacks is cleared with them; the group stays connecting.
-    EXPECT_EQ(results, Lines{"first"});
-    EXPECT_EQ(g->status(), Status::StartConnect);
-    EXPECT_EQ(g->PendingConnectCount(), 0u);
-    Step(10, 0.5);
-    EXPECT_EQ(results, Lines{"first"});
+            })));
+        if (c.live) {
+            ASSERT_TRUE(Until([&] { return results.size() == 2; }));
+            EXPECT_EQ(results, (Lines{"first:1", "inner:1"}));
+        } else {
+            Step(6, 0.5);
+            // Still connecting for the inner request: the update did not close the group.
+            EXPECT_EQ(results, Lines{"first:0"});
+            EXPECT_EQ(g->status(), Status::StartConnect);
+            EXPECT_EQ(g->PendingConnectCount(), 1u);
+            Step(6, 0.5);
+            EXPECT_EQ(results, (Lines{"first:0", "inner:0"}));
+            EXPECT_EQ(g->status(), Status::WaitForAwake);
+        }
+        g->CloseAll();
+    }
+}
+
+// Without a socket-error callback the group reports nowhere and goes on.
+TEST_F(WebClientGroupTest, ASocketErrorCallbackNeverSetIsSkipped) {
+    LoopbackWebSocketServer server;
+    auto g = std::make_shared<WebClientGroup>(0);
+    groups.push_back(g);
+    g->AddIPToPool("127.0.0.1", Port(server));
+    g->BeginConnect(Result("a"));
+    ASSERT_TRUE(Until([&] {
+        g->Update();
+        return g->isConnect() && server.OpenCount() == 1;
+    }));
+    server.Close(server.OpenConnections()[0], 4001, "bye");
+    ASSERT_TRUE(Until([&] {
+        g->Update();
+        return g->status() == Status::WaitForAwake;
+    }));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "网络错误 连接数为0 需要关闭"));
 }
 
 }  // namespace

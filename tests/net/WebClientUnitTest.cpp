@@ -6,6 +6,7 @@
 
 #include "devserver/LoopbackWebSocketServer.h"
 #include "engine/net/NetService.h"
+#include "engine/net/WebSocket.h"
 #include "net/NetFixture.h"
 #include "net/NetTestUtil.h"
 
@@ -123,22 +124,69 @@ TEST_F(WebClientUnitTest, APortThatIsNotANumberFailsAtOnce) {
 }
 
 TEST_F(WebClientUnitTest, ClosingIsQuietAndHarmlessTwice) {
-    LoopbackWebSocketServer server;
     auto idle = std::make_shared<WebClientUnit>(0);
     idle->Close();
     idle->Close();
     EXPECT_EQ(idle->connectState(), State::None);
     EXPECT_THROW(idle->SendPacket(PacketInfo(1, 0, nullptr, 0)), std::logic_error);
+}
 
-    // Closed while connecting: no callback ever, and the server keeps no connection.
-    auto entry = Entry(server);
-    auto unit = Unit(entry);
-    unit->Close();
-    Until([] { return false; }, 30);
-    EXPECT_TRUE(connects.empty());
-    EXPECT_EQ(errors, 0);
-    EXPECT_EQ(server.OpenCount(), 0u);
-    EXPECT_FALSE(entry->ipUsed);
+// Close() gives up a connection in any state, and a new BeginConnect gives up the one it replaces: the
+// server sees each attempt end, and nothing of an abandoned attempt reaches the owner.
+TEST_F(WebClientUnitTest, AnAbandonedAttemptEndsAndNeverReports) {
+    struct Case {
+        const char* name;
+        bool reconnect;  // replaced by a second BeginConnect instead of closed
+    };
+    for (const Case& c : {Case{"closed", false}, Case{"replaced", true}}) {
+        SCOPED_TRACE(c.name);
+        connects.clear();
+        LoopbackWebSocketServer stalled;
+        stalled.SetMode(LoopbackWebSocketServer::Mode::Stall);
+        LoopbackWebSocketServer live;
+        auto first = Entry(stalled);
+        auto unit = Unit(first);
+        ASSERT_TRUE(Poll([&] { return stalled.AcceptedCount() == 1; }));
+        std::shared_ptr<IPInfo> second = Entry(live);
+        if (c.reconnect) {
+            unit->BeginConnect(
+                second,
+                WebClientUnit::UnitAction(std::function<void(std::shared_ptr<WebClientUnit>)>(
+                    [this](std::shared_ptr<WebClientUnit> x) { connects.push_back(x->connectState()); })));
+            EXPECT_FALSE(first->ipUsed);
+            EXPECT_TRUE(second->ipUsed);
+        } else {
+            unit->Close();
+            EXPECT_FALSE(first->ipUsed);
+        }
+        ASSERT_TRUE(Poll([&] { return stalled.EndedCount() == 1; }));
+        Until([] { return false; }, 30);
+        EXPECT_EQ(errors, 0);
+        if (c.reconnect) {
+            ASSERT_TRUE(Poll([&] { return !connects.empty(); }));
+            EXPECT_EQ(connects, std::vector<State>{State::ConnectSuccess});
+            EXPECT_EQ(unit->socketGroupIPInfo, second);
+        } else {
+            EXPECT_TRUE(connects.empty());
+            EXPECT_EQ(unit->connectState(), State::None);
+        }
+        unit->Close();
+    }
+}
+
+TEST_F(WebClientUnitTest, TheUrlBracketsAnIPv6Address) {
+    struct Case {
+        const char* ip;
+        const char* url;
+    };
+    for (const Case& c : {Case{"127.0.0.1", "ws://127.0.0.1:9"}, Case{"::1", "ws://[::1]:9"},
+                          Case{"[::1]", "ws://[::1]:9"}, Case{"localhost", "ws://localhost:9"}}) {
+        SCOPED_TRACE(c.ip);
+        auto unit = Unit(std::make_shared<IPInfo>(0, c.ip, "9"));
+        ASSERT_NE(unit->Socket(), nullptr);
+        EXPECT_EQ(unit->Socket()->Url(), c.url);
+        unit->Close();
+    }
 }
 
 TEST_F(WebClientUnitTest, ReceivedFramesBecomeMessagesAndTextIsOnlyLogged) {
@@ -159,7 +207,7 @@ TEST_F(WebClientUnitTest, ReceivedFramesBecomeMessagesAndTextIsOnlyLogged) {
                                              "Cmd:2.Socket:2 [00]"}));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Text Message received from server: hello"));
     EXPECT_TRUE(log.Contains(
-        LogLevel::Warning, "WebClientUnit: dropped a binary message of 3 bytes (shorter than a command id)"));
+        LogLevel::Info, "WebClientUnit: dropped a binary message of 3 bytes (shorter than a command id)"));
     EXPECT_EQ(unit->connectState(), State::ConnectSuccess);
 
     unit->SendPacket(PacketInfo(1001, 0, Shared("01 02"), 2));

@@ -52,6 +52,8 @@ struct LoopbackWebSocketServer::State : std::enable_shared_from_this<LoopbackWeb
     int status = 404;
     int nextId = 1;
     int accepted = 0;
+    int ended = 0;
+    bool echo = false;
     std::map<int, std::shared_ptr<Conn>> conns;
     std::vector<int> openOrder;
     std::vector<uint16_t> closeCodes;
@@ -116,11 +118,27 @@ struct LoopbackConn : std::enable_shared_from_this<LoopbackConn> {
                         self->WriteRawThenShutdown(std::move(raw));
                     });
                 return;
+            case LoopbackWebSocketServer::Mode::Stall:
+                // Read the opening request, then whatever comes, until the client goes
+                http::async_read(ws.next_layer(), buffer, request, [self](const error_code& ec, size_t) {
+                    if (ec) return self->End(1006);
+                    self->buffer.consume(self->buffer.size());
+                    self->Drain();
+                });
+                return;
             case LoopbackWebSocketServer::Mode::DropOnAccept:
                 Socket().close(ignored);
                 End(1006);
                 return;
         }
+    }
+
+    void Drain() {
+        auto self = shared_from_this();
+        Socket().async_read_some(buffer.prepare(4096), [self](const error_code& ec, size_t) {
+            if (ec) return self->End(1006);
+            self->Drain();
+        });
     }
 
     void WriteRawThenShutdown(std::vector<uint8_t> bytes) {
@@ -169,6 +187,7 @@ struct LoopbackConn : std::enable_shared_from_this<LoopbackConn> {
         m.bytes.assign(p, p + data.size());
         buffer.consume(buffer.size());
         st->messages.push_back(m);
+        if (st->echo) Enqueue({m.binary ? Kind::Binary : Kind::Text, m.bytes, 1000, {}});
         if (st->owner && st->owner->OnMessage) {
             auto fn = st->owner->OnMessage;
             Guarded([&] { fn(id, m); });
@@ -238,6 +257,7 @@ struct LoopbackConn : std::enable_shared_from_this<LoopbackConn> {
         auto self = shared_from_this();
         st->openOrder.erase(std::remove(st->openOrder.begin(), st->openOrder.end(), id), st->openOrder.end());
         st->conns.erase(id);
+        ++st->ended;
         if (!wasOpen) return;
         st->closeCodes.push_back(code);
         if (st->owner && st->owner->OnClose) {
@@ -320,8 +340,15 @@ void LoopbackWebSocketServer::SetMode(Mode mode, std::vector<uint8_t> raw, int s
     m_state->status = status;
 }
 
+void LoopbackWebSocketServer::SetEcho(bool echo) {
+    m_state->echo = echo;
+}
+
 int LoopbackWebSocketServer::AcceptedCount() const {
     return m_state->accepted;
+}
+int LoopbackWebSocketServer::EndedCount() const {
+    return m_state->ended;
 }
 std::vector<int> LoopbackWebSocketServer::OpenConnections() const {
     return m_state->openOrder;
@@ -332,8 +359,9 @@ const std::vector<uint16_t>& LoopbackWebSocketServer::CloseCodes() const {
 const std::vector<LoopbackWebSocketServer::Message>& LoopbackWebSocketServer::Messages() const {
     return m_state->messages;
 }
-void LoopbackWebSocketServer::ClearMessages() {
+void LoopbackWebSocketServer::ClearRecords() {
     m_state->messages.clear();
+    m_state->closeCodes.clear();
 }
 
 bool LoopbackWebSocketServer::SendBinary(int connection, std::vector<uint8_t> bytes) {

@@ -21,13 +21,17 @@ struct LoopbackConn;
 //   server.SendBinary(server.OpenConnections()[0], bytes);
 //
 // New connections are served according to the mode: accepted as WebSocket connections, answered with
-// an HTTP error status instead of the upgrade, sent raw bytes (no handshake), or dropped at once.
-// Open connections can be sent messages, raw bytes past the WebSocket layer (garbage, oversized or
-// cut frame headers), a close handshake, or a TCP close without one. Incoming messages are recorded in
-// order. Messages above WebSocket::kMaxMessageSize end the connection, like in the client.
+// an HTTP error status instead of the upgrade, left waiting for an answer that never comes, sent raw
+// bytes (no handshake), or dropped at once. Open connections can be sent messages, raw bytes past the
+// WebSocket layer (garbage, oversized or cut frame headers), a close handshake, or a TCP close without
+// one; with echo on, every message is sent back to its connection as it came. Incoming messages are
+// recorded in order, and connections are counted as they are accepted, open and end. Messages above
+// WebSocket::kMaxMessageSize end the connection, like in the client.
 class LoopbackWebSocketServer {
 public:
-    enum class Mode { Accept, Reject, RawBytes, DropOnAccept };
+    // Stall reads the opening request and never answers it; the connection ends when the client
+    // gives up.
+    enum class Mode { Accept, Reject, Stall, RawBytes, DropOnAccept };
 
     struct Message {
         int connection = 0;
@@ -48,6 +52,8 @@ public:
 
     // How the next connections are served. Reject answers `status`; RawBytes sends `raw` and closes.
     void SetMode(Mode mode, std::vector<uint8_t> raw = {}, int status = 404);
+    // Every message received from now on goes back to its connection, binary as binary, text as text.
+    void SetEcho(bool echo);
 
     // A connection finished its opening handshake; a message arrived; a connection ended (with the
     // client's close code, or 1006 when it ended without a close handshake).
@@ -57,13 +63,16 @@ public:
 
     // TCP connections accepted so far, whatever the mode.
     int AcceptedCount() const;
+    // Accepted connections that have ended so far, whether they had opened or not.
+    int EndedCount() const;
     // Connections open now (handshake done, not ended), in the order they opened.
     std::vector<int> OpenConnections() const;
     size_t OpenCount() const { return OpenConnections().size(); }
     // Close codes of the connections that ended, in order.
     const std::vector<uint16_t>& CloseCodes() const;
     const std::vector<Message>& Messages() const;
-    void ClearMessages();
+    // Forgets the messages and close codes recorded so far (a server left running keeps nothing).
+    void ClearRecords();
 
     // Queue on one open connection; writes go out in order. False for a connection that is not open.
     bool SendBinary(int connection, std::vector<uint8_t> bytes);

@@ -1,65 +1,76 @@
-// gamehost-devserver [--port N]: a WebSocket server on 127.0.0.1 for running the demo against. Every
-// binary message (a command id and a payload) and every text message is sent back unchanged to the
-// connection it came from. Port 0 (the default) lets the system choose; the URL is printed first.
+// gamehost-devserver [--port N]: the development server on 127.0.0.1 that the demo talks to. It speaks
+// the small game protocol of DemoGameServer over WebSocket. Port 0 (the default) lets the system choose.
+//
+// Its first output line is a JSON object naming what it serves, {"host": "127.0.0.1", "wsPort": N}: the
+// demo runner writes it into the app's data folder as devserver.json. One line per event follows.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
+#include <nlohmann/json.hpp>
 
+#include "devserver/DemoGameServer.h"
 #include "devserver/LoopbackWebSocketServer.h"
 #include "engine/net/NetService.h"
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr, "usage: gamehost-devserver [--port N]\n");
-    return 2;
+struct Options {
+    uint16_t wsPort = 0;
+};
+
+const char* kUsage = "usage: gamehost-devserver [--port N]";
+
+// Every option of the command line is read here.
+std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a != "--port") {
+            error = "unknown option " + a;
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size()) {
+            error = a + " needs a value";
+            return std::nullopt;
+        }
+        const std::string& v = args[++i];
+        if (a == "--port") {
+            char* end = nullptr;
+            long port = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || port < 0 || port > 65535) {
+                error = "--port needs a port number from 0 to 65535";
+                return std::nullopt;
+            }
+            o.wsPort = static_cast<uint16_t>(port);
+        }
+    }
+    return o;
 }
 
-std::string Hex(const std::vector<uint8_t>& bytes, size_t max) {
-    std::string out;
-    char b[4];
-    for (size_t i = 0; i < bytes.size() && i < max; ++i) {
-        std::snprintf(b, sizeof b, i ? " %02X" : "%02X", bytes[i]);
-        out += b;
-    }
-    if (bytes.size() > max) out += " ...";
-    return out;
+void Print(const std::string& line) {
+    std::printf("%s\n", line.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    long port = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            port = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || port < 0 || port > 65535) return Usage();
-        } else {
-            return Usage();
-        }
+    std::string error;
+    std::optional<Options> options = ParseArgs(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "gamehost-devserver: %s\n%s\n", error.c_str(), kUsage);
+        return 2;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     try {
-        gh::LoopbackWebSocketServer server(static_cast<uint16_t>(port));
-        server.OnOpen = [](int c) { std::printf("open %d\n", c); };
-        server.OnClose = [](int c, uint16_t code) { std::printf("close %d %u\n", c, code); };
-        server.OnMessage = [&server](int c, const gh::LoopbackWebSocketServer::Message& m) {
-            if (m.binary) {
-                std::printf("binary %d %zu bytes: %s\n", c, m.bytes.size(), Hex(m.bytes, 16).c_str());
-                server.SendBinary(c, m.bytes);
-            } else {
-                std::printf("text %d %s\n", c, m.Text().c_str());
-                server.SendText(c, m.Text());
-            }
-            // Nothing is kept: the server runs for as long as it is left running.
-            server.ClearMessages();
-        };
-        std::printf("devserver: listening on %s\n", server.Url().c_str());
+        gh::LoopbackWebSocketServer ws(options->wsPort);
+        gh::DemoGameServer game(ws, Print);
+        nlohmann::json ready = {{"host", "127.0.0.1"}, {"wsPort", ws.Port()}};
+        Print(ready.dump());
         gh::NetService::Context().run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gamehost-devserver: %s\n", e.what());

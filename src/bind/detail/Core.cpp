@@ -209,6 +209,10 @@ LuaThread::Status LuaThread::GetStatus() const {
     return Status::Dead;
 }
 
+std::vector<LuaValue> LuaThread::Resume() {
+    return Resume(std::vector<LuaValue>{});
+}
+
 std::vector<LuaValue> LuaThread::Resume(const std::vector<LuaValue>& args) {
     std::vector<LuaValue> out;
     lua_State* co = Thread();

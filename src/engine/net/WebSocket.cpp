@@ -3,12 +3,18 @@
 #include <chrono>
 #include <deque>
 #include <exception>
+#include <optional>
+#include <set>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
+#include "engine/device/Application.h"
 #include "engine/log/Log.h"
 #include "engine/net/NetService.h"
 #include "engine/net/detail/WsUrl.h"
@@ -18,6 +24,7 @@ namespace gh {
 namespace beast = boost::beast;
 namespace websocket = boost::beast::websocket;
 namespace net = boost::asio;
+namespace ssl = boost::asio::ssl;
 using tcp = boost::asio::ip::tcp;
 using error_code = boost::system::error_code;
 
@@ -35,9 +42,64 @@ void Guarded(F&& f) {
     }
 }
 
+// One TLS client context for every wss:// connection: peers verified against the system's authorities
+// (and those added by AddTrustedCertificates).
+ssl::context& TlsContext() {
+    static ssl::context context = [] {
+        ssl::context c(ssl::context::tls_client);
+        c.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3);
+        error_code ignored;
+        c.set_default_verify_paths(ignored);
+        c.set_verify_mode(ssl::verify_peer);
+        return c;
+    }();
+    return context;
+}
+
+size_t s_closing = 0;
+
 }  // namespace
 
+size_t WebSocket::MaxMessageSize() {
+    static std::set<std::string> reported;
+    const nlohmann::json& settings = Application::settings();
+    auto it = settings.find("webSocket.maxMessageSize");
+    if (it == settings.end()) return kMaxMessageSize;
+    if (it->is_number_unsigned() && it->get<uint64_t>() >= 4 && it->get<uint64_t>() <= SIZE_MAX / 2)
+        return static_cast<size_t>(it->get<uint64_t>());
+    if (reported.insert(it->dump()).second)
+        Log::Error("WebSocket: setting webSocket.maxMessageSize is not a whole number of at least 4 bytes; " +
+                   std::to_string(kMaxMessageSize) + " is used");
+    return kMaxMessageSize;
+}
+
+bool WebSocket::AddTrustedCertificates(std::string_view pem) {
+    error_code ec;
+    TlsContext().add_certificate_authority(net::buffer(pem.data(), pem.size()), ec);
+    return !ec;
+}
+
+size_t WebSocket::ClosingCount() {
+    return s_closing;
+}
+
+void WebSocket::FinishClosing(double maxSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));
+    net::io_context& io = NetService::Context();
+    while (s_closing > 0) {
+        const auto now = Clock::now();
+        if (now >= deadline) break;
+        if (io.stopped()) io.restart();
+        if (io.run_one_for(deadline - now) == 0 && io.stopped()) break;
+    }
+}
+
 struct WebSocket::Impl {
+    using Plain = websocket::stream<beast::tcp_stream>;
+    using Secure = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
     struct Outgoing {
         bool binary;
         std::vector<uint8_t> bytes;
@@ -46,13 +108,42 @@ struct WebSocket::Impl {
     explicit Impl(std::string u)
         : url(std::move(u)),
           resolver(NetService::Context()),
-          ws(NetService::Context()),
-          buffer(kMaxMessageSize) {}
+          maxMessageSize(MaxMessageSize()),
+          buffer(maxMessageSize) {}
+    ~Impl() { LeaveClosing(); }
+
+    // The stream of this connection (made once the URL tells which), for code written once for both.
+    template <class F>
+    decltype(auto) With(F&& f) {
+        if (secure) return f(*secure);
+        return f(*plain);
+    }
+    bool HasStream() const { return plain || secure; }
+    beast::tcp_stream& Tcp() {
+        return secure ? beast::get_lowest_layer(*secure) : beast::get_lowest_layer(*plain);
+    }
+    void CloseSocket() {
+        error_code ignored;
+        resolver.cancel();
+        if (HasStream()) Tcp().socket().close(ignored);
+    }
+    void EnterClosing() {
+        if (countedClosing) return;
+        countedClosing = true;
+        ++s_closing;
+    }
+    void LeaveClosing() {
+        if (!countedClosing) return;
+        countedClosing = false;
+        --s_closing;
+    }
 
     std::string url;
     detail::WsUrl parsed;
     tcp::resolver resolver;
-    websocket::stream<beast::tcp_stream> ws;
+    std::optional<Plain> plain;
+    std::optional<Secure> secure;
+    size_t maxMessageSize;
     beast::flat_buffer buffer;
     websocket::response_type response;
     bool hasResponse = false;
@@ -62,6 +153,7 @@ struct WebSocket::Impl {
     std::deque<Outgoing> queue;
     bool writing = false;
     bool closeStarted = false;
+    bool countedClosing = false;
     websocket::close_reason closeSent;
     bool finished = false;  // the final event is out (or due)
 };
@@ -111,9 +203,8 @@ struct WebSocketSteps {
         m.finished = true;
         m.state = WebSocket::State::Closed;
         m.queue.clear();
-        error_code ignored;
-        m.resolver.cancel();
-        beast::get_lowest_layer(m.ws).socket().close(ignored);
+        m.CloseSocket();
+        m.LeaveClosing();
         auto fn = s->OnError;
         if (fn) Guarded([&] { fn(*s, message); });
     }
@@ -128,8 +219,8 @@ struct WebSocketSteps {
         m.finished = true;
         m.state = WebSocket::State::Closed;
         m.queue.clear();
-        error_code ignored;
-        beast::get_lowest_layer(m.ws).socket().close(ignored);
+        m.CloseSocket();
+        m.LeaveClosing();
         auto fn = s->OnClosed;
         if (fn) Guarded([&] { fn(*s, code, text); });
     }
@@ -142,15 +233,17 @@ struct WebSocketSteps {
             net::post(NetService::Context(), [s, error] { Fail(s, &error); });
             return;
         }
+        if (m.parsed.secure)
+            m.secure.emplace(NetService::Context(), TlsContext());
+        else
+            m.plain.emplace(NetService::Context());
         error_code notAddress;
         net::ip::address address = net::ip::make_address(m.parsed.host, notAddress);
         if (!notAddress) {
             // An address needs no lookup (the lookup would run on a helper thread of the resolver).
             tcp::endpoint endpoint(address, static_cast<unsigned short>(std::stoi(m.parsed.port)));
-            beast::get_lowest_layer(m.ws).expires_after(
-                std::chrono::seconds(WebSocket::kConnectTimeoutSeconds));
-            beast::get_lowest_layer(m.ws).async_connect(endpoint,
-                                                        [s](const error_code& ec) { OnConnect(s, ec); });
+            m.Tcp().expires_after(std::chrono::seconds(WebSocket::kConnectTimeoutSeconds));
+            m.Tcp().async_connect(endpoint, [s](const error_code& ec) { OnConnect(s, ec); });
             return;
         }
         // Look up the host
@@ -165,9 +258,9 @@ struct WebSocketSteps {
         if (m.finished) return;
         if (ec) return Fail(s, ec);
         // Connect, with the time-out on the TCP layer
-        beast::get_lowest_layer(m.ws).expires_after(std::chrono::seconds(WebSocket::kConnectTimeoutSeconds));
-        beast::get_lowest_layer(m.ws).async_connect(
-            results, [s](const error_code& ec2, const tcp::endpoint&) { OnConnect(s, ec2); });
+        m.Tcp().expires_after(std::chrono::seconds(WebSocket::kConnectTimeoutSeconds));
+        m.Tcp().async_connect(results,
+                              [s](const error_code& ec2, const tcp::endpoint&) { OnConnect(s, ec2); });
     }
 
     static void OnConnect(const Self& s, const error_code& ec) {
@@ -175,15 +268,39 @@ struct WebSocketSteps {
         if (m.finished) return;
         if (ec) return Fail(s, ec);
         error_code ignored;
-        beast::get_lowest_layer(m.ws).socket().set_option(tcp::no_delay(true), ignored);
-        m.ws.read_message_max(WebSocket::kMaxMessageSize);
-        // Whole messages in one frame, masked through a larger buffer: fewer writes for big messages.
-        m.ws.auto_fragment(false);
-        m.ws.write_buffer_bytes(64 * 1024);
-        // Perform the opening handshake, still under the TCP time-out
-        beast::get_lowest_layer(m.ws).expires_after(std::chrono::seconds(WebSocket::kConnectTimeoutSeconds));
-        m.ws.async_handshake(m.response, m.parsed.hostHeader, m.parsed.target,
-                             [s](const error_code& ec2) { OnHandshake(s, ec2); });
+        m.Tcp().socket().set_option(tcp::no_delay(true), ignored);
+        if (!m.secure) return Handshake(s);
+        // Verify the server's certificate and its name, then run the TLS handshake
+        auto& tls = m.secure->next_layer();
+        error_code notAddress;
+        net::ip::make_address(m.parsed.host, notAddress);
+        if (notAddress && !SSL_set_tlsext_host_name(tls.native_handle(), m.parsed.host.c_str())) {
+            std::string text = "cannot name the TLS server " + m.parsed.host;
+            return Fail(s, &text);
+        }
+        tls.set_verify_mode(ssl::verify_peer);
+        tls.set_verify_callback(ssl::host_name_verification(m.parsed.host));
+        m.Tcp().expires_after(std::chrono::seconds(WebSocket::kConnectTimeoutSeconds));
+        tls.async_handshake(ssl::stream_base::client, [s](const error_code& ec2) {
+            Impl& mm = I(s);
+            if (mm.finished) return;
+            if (ec2) return Fail(s, ec2);
+            Handshake(s);
+        });
+    }
+
+    static void Handshake(const Self& s) {
+        Impl& m = I(s);
+        m.With([&](auto& ws) {
+            ws.read_message_max(m.maxMessageSize);
+            // Whole messages in one frame, masked through a larger buffer: fewer writes for big messages.
+            ws.auto_fragment(false);
+            ws.write_buffer_bytes(64 * 1024);
+            // Perform the opening handshake, still under the TCP time-out
+            m.Tcp().expires_after(std::chrono::seconds(WebSocket::kConnectTimeoutSeconds));
+            ws.async_handshake(m.response, m.parsed.hostHeader, m.parsed.target,
+                               [s](const error_code& ec) { OnHandshake(s, ec); });
+        });
     }
 
     static void KeepResponse(Impl& m) {
@@ -203,8 +320,10 @@ struct WebSocketSteps {
         if (ec) return Fail(s, ec);
         KeepResponse(m);
         // The WebSocket's own time-outs from here on
-        beast::get_lowest_layer(m.ws).expires_never();
-        m.ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+        m.Tcp().expires_never();
+        m.With([](auto& ws) {
+            ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+        });
         m.state = WebSocket::State::Open;
         if (auto fn = s->OnOpen) Guarded([&] { fn(*s); });
         if (m.state == WebSocket::State::Open) Read(s);
@@ -212,14 +331,16 @@ struct WebSocketSteps {
 
     static void Read(const Self& s) {
         Impl& m = I(s);
-        m.ws.async_read(m.buffer, [s](const error_code& ec, size_t n) { OnRead(s, ec, n); });
+        m.With([&](auto& ws) {
+            ws.async_read(m.buffer, [s](const error_code& ec, size_t n) { OnRead(s, ec, n); });
+        });
     }
 
-    static void OnRead(const Self& s, const error_code& ec, size_t n) {
+    static void OnRead(const Self& s, const error_code& ec, size_t) {
         Impl& m = I(s);
         if (m.finished || m.closeStarted) return;
         if (ec == websocket::error::closed) {
-            websocket::close_reason r = m.ws.reason();
+            websocket::close_reason r = m.With([](auto& ws) { return ws.reason(); });
             return Finish(s, static_cast<uint16_t>(r.code), std::string(r.reason.data(), r.reason.size()));
         }
         if (ec) return Fail(s, ec);
@@ -228,7 +349,7 @@ struct WebSocketSteps {
             m.buffer.consume(m.buffer.size());
             return;
         }
-        const bool text = m.ws.got_text();
+        const bool text = m.With([](auto& ws) { return ws.got_text(); });
         auto data = m.buffer.data();
         const auto* p = static_cast<const uint8_t*>(data.data());
         if (text) {
@@ -247,8 +368,10 @@ struct WebSocketSteps {
         Impl& m = I(s);
         m.writing = true;
         Impl::Outgoing& front = m.queue.front();
-        m.ws.binary(front.binary);
-        m.ws.async_write(net::buffer(front.bytes), [s](const error_code& ec, size_t) { OnWrite(s, ec); });
+        m.With([&](auto& ws) {
+            ws.binary(front.binary);
+            ws.async_write(net::buffer(front.bytes), [s](const error_code& ec, size_t) { OnWrite(s, ec); });
+        });
     }
 
     static void OnWrite(const Self& s, const error_code& ec) {
@@ -268,15 +391,17 @@ struct WebSocketSteps {
     static void StartClose(const Self& s) {
         Impl& m = I(s);
         m.closeStarted = true;
-        m.ws.async_close(m.closeSent, [s](const error_code&) {
-            Impl& mm = I(s);
-            websocket::close_reason r = mm.ws.reason();
-            // The peer's answer when one came, else what was sent.
-            if (r.code != websocket::close_code::none)
-                Finish(s, static_cast<uint16_t>(r.code), std::string(r.reason.data(), r.reason.size()));
-            else
-                Finish(s, static_cast<uint16_t>(mm.closeSent.code),
-                       std::string(mm.closeSent.reason.data(), mm.closeSent.reason.size()));
+        m.With([&](auto& ws) {
+            ws.async_close(m.closeSent, [s](const error_code&) {
+                Impl& mm = I(s);
+                websocket::close_reason r = mm.With([](auto& w) { return w.reason(); });
+                // The peer's answer when one came, else what was sent.
+                if (r.code != websocket::close_code::none)
+                    Finish(s, static_cast<uint16_t>(r.code), std::string(r.reason.data(), r.reason.size()));
+                else
+                    Finish(s, static_cast<uint16_t>(mm.closeSent.code),
+                           std::string(mm.closeSent.reason.data(), mm.closeSent.reason.size()));
+            });
         });
     }
 };
@@ -321,18 +446,19 @@ void WebSocket::Close(uint16_t code, std::string_view text) {
             // finished; the closed event follows from the poll step.
             m.state = State::Closing;
             m.finished = true;
-            error_code ignored;
-            m.resolver.cancel();
-            beast::get_lowest_layer(m.ws).socket().close(ignored);
+            m.CloseSocket();
+            m.EnterClosing();
             auto self = shared_from_this();
             net::post(NetService::Context(), [self, code] {
                 self->m_impl->state = State::Closed;
+                self->m_impl->LeaveClosing();
                 if (auto fn = self->OnClosed) Guarded([&] { fn(*self, code, ""); });
             });
             return;
         }
         case State::Open:
             m.state = State::Closing;
+            m.EnterClosing();
             if (!m.writing) detail::WebSocketSteps::StartClose(shared_from_this());
             return;
         case State::Closing:

@@ -13,8 +13,10 @@ namespace detail {
 struct WebSocketSteps;
 }
 
-// The engine's WebSocket client (ws:// only). Everything runs on the main thread: the connection makes
-// progress in the player's poll step (NetService) and raises its events from there.
+// The engine's WebSocket client, ws:// and wss:// (TLS through OpenSSL: the server's certificate chain
+// is verified against the system's trusted authorities, and its name against the URL's host). Everything
+// runs on the main thread: the connection makes progress in the player's poll step (NetService) and
+// raises its events from there.
 //
 //   auto ws = WebSocket::Create("ws://127.0.0.1:9009");
 //   ws->OnOpen = [](WebSocket& s) { s.Send(bytes); };
@@ -26,10 +28,10 @@ struct WebSocketSteps;
 //   - OnClosed(code, text) when the connection ended with a close handshake: started by the peer (its
 //     code and text), or by Close() (the peer's answer, else the code sent); also after Close() while
 //     still connecting;
-//   - OnError(message) when it failed: a refused or timed-out connect, a broken connection, a protocol
-//     violation by the peer, a message above kMaxMessageSize. The message is null when the server
-//     answered the opening request without accepting it: its status is then in StatusCode() and
-//     StatusMessage().
+//   - OnError(message) when it failed: a refused or timed-out connect, a certificate that does not
+//     verify, a broken connection, a protocol violation by the peer, a message above MaxMessageSize().
+//     The message is null when the server answered the opening request without accepting it: its
+//     status is then in StatusCode() and StatusMessage().
 // Nothing is raised after the final event, and no message is raised once Close() was called.
 //
 // The object stays alive while it has work under way, even when its owner lets go of it: an owner
@@ -39,11 +41,25 @@ class WebSocket : public std::enable_shared_from_this<WebSocket> {
 public:
     enum class State { Idle, Connecting, Open, Closing, Closed };
 
-    // The largest message accepted from a peer; a larger one ends the connection with OnError before
-    // anything of its size is allocated.
+    // The largest message accepted from a peer unless app.json "settings" gives
+    // "webSocket.maxMessageSize" (a whole number of bytes, at least 4); a larger message ends the
+    // connection with OnError before anything of its size is allocated.
     static constexpr size_t kMaxMessageSize = size_t{16} << 20;
-    // Limit for connecting and the opening handshake, in real seconds, on the TCP layer.
+    // Limit for connecting and the opening handshakes (TCP, TLS, WebSocket), in real seconds.
     static constexpr int kConnectTimeoutSeconds = 10;
+
+    // The limit new connections take: the setting when it is valid, else kMaxMessageSize (a setting
+    // that is not a whole number of at least 4 bytes is logged once per value and ignored).
+    static size_t MaxMessageSize();
+    // Adds PEM certificates that wss:// connections trust besides the system's (a private server's
+    // authority). False, and nothing added, when the text holds no valid certificate.
+    static bool AddTrustedCertificates(std::string_view pem);
+    // Connections whose close handshake is under way.
+    static size_t ClosingCount();
+    // Runs the I/O context until no connection is closing any more, or `maxSeconds` of real time have
+    // passed: a quitting app lets its close handshakes reach the servers before the process ends. The
+    // events that come meanwhile are raised from here, on the calling (main) thread.
+    static void FinishClosing(double maxSeconds);
 
     static std::shared_ptr<WebSocket> Create(std::string url);
     ~WebSocket();

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "devserver/LoopbackWebSocketServer.h"
+#include "engine/device/Application.h"
 #include "engine/loop/Player.h"
 #include "engine/net/NetService.h"
+#include "engine/net/TlsTestServer.h"
 #include "engine/net/detail/WsUrl.h"
 #include "support/EngineFixture.h"
 
@@ -264,9 +266,9 @@ TEST_F(WebSocketTest, BadPeersEndTheConnectionWithAnError) {
 }
 
 TEST_F(WebSocketTest, BadUrlsFailFromThePollStep) {
-    for (const char* url : {"http://127.0.0.1:80", "ws://", "ws://:80", "ws://a b:1", "ws://host:0",
-                            "ws://host:70000", "ws://host:8x", "ws://[::1", "ws://user@host:1",
-                            "ws://host:1/pa th", "ws://ho\rst:1", "ws://host:"}) {
+    for (const char* url : {"http://127.0.0.1:80", "wss:/host:1", "WS://host:1", "ws://", "ws://:80",
+                            "ws://a b:1", "ws://host:0", "ws://host:70000", "ws://host:8x", "ws://[::1",
+                            "ws://user@host:1", "ws://host:1/pa th", "ws://ho\rst:1", "ws://host:"}) {
         SCOPED_TRACE(url);
         Recorder r;
         auto ws = Connect(r, url);
@@ -287,12 +289,15 @@ TEST(WsUrl, Parts) {
     };
     for (const Case& c :
          {Case{"ws://127.0.0.1:9009", "127.0.0.1", "9009", "127.0.0.1:9009", "/"},
+          Case{"wss://game.example/ws", "game.example", "443", "game.example", "/ws"},
+          Case{"wss://127.0.0.1:8443", "127.0.0.1", "8443", "127.0.0.1:8443", "/"},
           Case{"ws://login.example:80/a?b=1", "login.example", "80", "login.example:80", "/a?b=1"},
           Case{"ws://host", "host", "80", "host", "/"},
           Case{"ws://[::1]:5/x", "::1", "5", "[::1]:5", "/x"}}) {
         detail::WsUrl u;
         std::string error;
         ASSERT_TRUE(detail::ParseWsUrl(c.url, u, &error)) << c.url << ": " << error;
+        EXPECT_EQ(u.secure, std::string(c.url).rfind("wss:", 0) == 0) << c.url;
         EXPECT_EQ(u.host, c.host);
         EXPECT_EQ(u.port, c.port);
         EXPECT_EQ(u.hostHeader, c.header);
@@ -319,6 +324,127 @@ TEST_F(WebSocketTest, HandlersMayDropTheirConnectionAndThrow) {
     ASSERT_TRUE(Until([&] { return server.OpenCount() == 0; }));
     EXPECT_EQ(binaries, 1);
     EXPECT_EQ(ws, nullptr);
+}
+
+// wss://: the server's certificate must chain to a trusted authority and name the host connected to.
+TEST_F(WebSocketTest, SecureConnectionsVerifyTheServer) {
+    struct Case {
+        const char* name;
+        const char* certifiedFor;
+        bool trusted;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"untrusted authority", "127.0.0.1", false, false},
+        {"trusted, another host", "10.0.0.1", true, false},
+        {"trusted, this address", "127.0.0.1", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestCertificate certificate = MakeTestCertificate(c.certifiedFor);
+        if (c.trusted) {
+            ASSERT_TRUE(WebSocket::AddTrustedCertificates(certificate.certificatePem));
+        }
+        TlsTestServer server(certificate);
+        Recorder r;
+        auto ws = Connect(r, "wss://127.0.0.1:" + std::to_string(server.Port()) + "/game");
+        ASSERT_TRUE(Until([&] { return r.Finished() || ws->IsOpen(); }));
+        if (!c.opens) {
+            EXPECT_EQ(r.events, std::vector<std::string>{"error"});
+            EXPECT_EQ(server.OpenedCount(), 0);
+            continue;
+        }
+        EXPECT_EQ(r.events, std::vector<std::string>{"open"});
+        ws->Send(Bytes{0xE9, 0x03, 0x00, 0x00, 0x01});
+        ASSERT_TRUE(Until([&] { return r.binary.size() == 1; }));
+        EXPECT_EQ(r.binary[0], (Bytes{0xE9, 0x03, 0x00, 0x00, 0x01}));
+        ws->Close(4000, "done");
+        ASSERT_TRUE(Until([&] { return r.Finished(); }));
+        EXPECT_EQ(r.events.back(), "closed");
+        EXPECT_EQ(*r.closeCode, 4000);
+    }
+    EXPECT_FALSE(WebSocket::AddTrustedCertificates("not a certificate"));
+}
+
+// The message limit comes from app.json "settings" when it is valid; one byte more ends the connection.
+TEST_F(WebSocketTest, TheMessageLimitIsASetting) {
+    TempDir dir;
+    auto settings = [&](const std::string& json) {
+        dir.Write("app.json", R"({"settings": )" + json + "}");
+        ASSERT_TRUE(Application::Load(dir.str(), dir.str()));
+    };
+    settings(R"({"webSocket.maxMessageSize": 64})");
+    EXPECT_EQ(WebSocket::MaxMessageSize(), 64u);
+    LoopbackWebSocketServer server;
+    Recorder r;
+    std::shared_ptr<WebSocket> ws;
+    int conn = OpenOne(server, r, ws);
+    server.SendBinary(conn, Bytes(64, 7));
+    server.SendBinary(conn, Bytes(65, 7));
+    ASSERT_TRUE(Until([&] { return r.Finished(); }));
+    EXPECT_EQ(r.events, (std::vector<std::string>{"open", "binary", "error"}));
+
+    for (const char* bad : {R"("64")", "3", "-1", "1.5", "true"}) {
+        SCOPED_TRACE(bad);
+        log.Clear();
+        settings(std::string(R"({"webSocket.maxMessageSize": )") + bad + "}");
+        EXPECT_EQ(WebSocket::MaxMessageSize(), WebSocket::kMaxMessageSize);
+        EXPECT_TRUE(log.ContainsSubstring("webSocket.maxMessageSize"));
+    }
+    settings("{}");
+    EXPECT_EQ(WebSocket::MaxMessageSize(), WebSocket::kMaxMessageSize);
+}
+
+// At quit the close handshakes are run to their end without a frame being stepped.
+TEST_F(WebSocketTest, FinishClosingLetsTheCloseHandshakesReachTheServer) {
+    LoopbackWebSocketServer server;
+    Recorder a, b;
+    std::shared_ptr<WebSocket> wa = Connect(a, server.Url()), wb = Connect(b, server.Url());
+    ASSERT_TRUE(Until([&] { return wa->IsOpen() && wb->IsOpen() && server.OpenCount() == 2; }));
+    wa->Send(Bytes{1, 2, 3, 4});
+    wa->Close();
+    wb->Close(4002);
+    EXPECT_EQ(WebSocket::ClosingCount(), 2u);
+    WebSocket::FinishClosing(10);
+    // Both handshakes are done: the server has answered each close frame.
+    EXPECT_EQ(WebSocket::ClosingCount(), 0u);
+    EXPECT_EQ(wa->GetState(), WebSocket::State::Closed);
+    EXPECT_EQ(wb->GetState(), WebSocket::State::Closed);
+    NetService::PollAll();  // the in-process server's own handlers
+    EXPECT_EQ(server.CloseCodes(), (std::vector<uint16_t>{1000, 4002}));
+    ASSERT_EQ(server.Messages().size(), 1u);
+    EXPECT_EQ(a.events, (std::vector<std::string>{"open", "closed"}));
+    // Nothing closing: it returns at once.
+    WebSocket::FinishClosing(10);
+}
+
+// The loopback server's modes as a client sees them.
+TEST_F(WebSocketTest, TheLoopbackServerStallsEchoesAndCounts) {
+    LoopbackWebSocketServer server;
+    server.SetMode(LoopbackWebSocketServer::Mode::Stall);
+    Recorder stalled;
+    auto ws = Connect(stalled, server.Url());
+    ASSERT_TRUE(Until([&] { return server.AcceptedCount() == 1; }));
+    Until([] { return false; }, 50);
+    EXPECT_TRUE(stalled.events.empty());
+    EXPECT_EQ(server.OpenCount(), 0u);
+    ws->Close();
+    ASSERT_TRUE(Until([&] { return server.EndedCount() == 1; }));
+    EXPECT_TRUE(server.CloseCodes().empty());  // it never opened
+
+    server.SetMode(LoopbackWebSocketServer::Mode::Accept);
+    server.SetEcho(true);
+    Recorder r;
+    std::shared_ptr<WebSocket> echo;
+    OpenOne(server, r, echo);
+    echo->Send(Bytes{1, 0, 0, 0, 9});
+    echo->SendText("back");
+    ASSERT_TRUE(Until([&] { return r.events.size() == 3; }));
+    EXPECT_EQ(r.events, (std::vector<std::string>{"open", "binary", "text"}));
+    EXPECT_EQ(r.binary[0], (Bytes{1, 0, 0, 0, 9}));
+    EXPECT_EQ(r.text[0], "back");
+    EXPECT_EQ(server.Messages().size(), 2u);
+    EXPECT_EQ(server.AcceptedCount(), 2);
 }
 
 }  // namespace

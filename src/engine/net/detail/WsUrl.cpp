@@ -25,10 +25,11 @@ bool IsTargetChar(char c) {
 }  // namespace
 
 bool ParseWsUrl(std::string_view url, WsUrl& out, std::string* error) {
-    constexpr std::string_view scheme = "ws://";
-    if (url.size() < scheme.size() || url.substr(0, scheme.size()) != scheme)
-        return Refuse(error, url, "only ws:// is supported");
-    std::string_view rest = url.substr(scheme.size());
+    constexpr std::string_view plain = "ws://", secure = "wss://";
+    const bool tls = url.substr(0, secure.size()) == secure;
+    if (!tls && url.substr(0, plain.size()) != plain)
+        return Refuse(error, url, "only ws:// and wss:// are supported");
+    std::string_view rest = url.substr(tls ? secure.size() : plain.size());
     size_t slash = rest.find('/');
     std::string_view authority = rest.substr(0, slash);
     std::string_view target = slash == std::string_view::npos ? std::string_view("/") : rest.substr(slash);
@@ -62,7 +63,7 @@ bool ParseWsUrl(std::string_view url, WsUrl& out, std::string* error) {
             if (!IsNameChar(c)) return Refuse(error, url, "bad character in the host");
     }
 
-    unsigned value = 80;
+    unsigned value = tls ? 443 : 80;
     if (!port.empty()) {
         if (port.size() > 5) return Refuse(error, url, "port out of range");
         value = 0;
@@ -74,6 +75,7 @@ bool ParseWsUrl(std::string_view url, WsUrl& out, std::string* error) {
         if (value == 0 || value > 65535) return Refuse(error, url, "port out of range");
     }
 
+    out.secure = tls;
     out.host = std::string(host);
     out.port = std::to_string(value);
     bool v6 = !authority.empty() && authority.front() == '[';

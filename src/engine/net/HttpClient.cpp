@@ -287,9 +287,9 @@ struct detail::HttpClientImpl {
         curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, HttpClient::RedirectProtocols(r->url()));
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, HttpClient::kMaxRedirects);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(e, CURLOPT_TCP_NODELAY, 1L);
@@ -514,6 +514,11 @@ struct detail::HttpClientImpl {
         s.polling = false;
     }
 };
+
+const char* HttpClient::RedirectProtocols(const std::string& url) {
+    // Normalised URLs carry their scheme in lower case.
+    return url.rfind("https:", 0) == 0 ? "https" : "http,https";
+}
 
 void HttpClient::Send(const std::shared_ptr<HttpRequest>& request) {
     detail::HttpClientImpl::Send(request);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace gh {
 
@@ -12,11 +13,17 @@ class HttpRequest;
 // (or are answered from the response cache), transfers advance, time-outs are checked on the
 // player's real-time clock, then progress, streamed fragments and finished callbacks run.
 //
-// Transfers: http and https only (redirects too, at most 10), TLS peers and host names verified,
-// no signals, no automatic decompression. A callback that throws is logged at error level and the
-// other requests go on.
+// Transfers: http and https only, TLS peers and host names verified, no signals, no automatic
+// decompression. Redirects are followed at most kMaxRedirects times, and never from https down to
+// plain http. A request that cannot connect within its connect time-out, or that receives nothing for
+// its stall time-out, ends (ConnectionTimedOut, TimedOut). A callback that throws is logged at error
+// level and the other requests go on.
 class HttpClient {
 public:
+    static constexpr long kMaxRedirects = 10;
+    // The schemes a request to `url` may be redirected to.
+    static const char* RedirectProtocols(const std::string& url);
+
     // Used by HttpRequest::Send and Abort.
     static void Send(const std::shared_ptr<HttpRequest>& request);
     static void Abort(HttpRequest& request);

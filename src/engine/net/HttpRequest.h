@@ -72,7 +72,9 @@ public:
     // with an error before more is stored.
     static constexpr int64_t kDefaultMaxBodySize = int64_t{64} << 20;
     static constexpr size_t kDefaultFragmentSize = size_t{1} << 20;
-    // Seconds of real time: to connect, and without a byte from the server once connected.
+    // Seconds of real time: to connect, and without a byte from the server once connected. New requests
+    // take them from app.json's settings when it gives them ("http": {"connectTimeout": s,
+    // "stallTimeout": s}, positive numbers), else these.
     static constexpr double kDefaultConnectTimeout = 20;
     static constexpr double kDefaultTimeout = 60;
 
@@ -98,7 +100,7 @@ public:
     size_t streamFragmentSize = kDefaultFragmentSize;
     int64_t maxBodySize = kDefaultMaxBodySize;
     double connectTimeout = kDefaultConnectTimeout;
-    double timeout = kDefaultTimeout;
+    double timeout = kDefaultTimeout;  // a stalled transfer ends after this long without a byte
     OnRequestFinishedDelegate onFinished;
     OnDownloadProgressDelegate onDownloadProgress;
     // Whatever the sender attaches to the request.

@@ -18,7 +18,7 @@
 #include "engine/log/Log.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
-#include "engine/net/UrlFetch.h"
+#include "engine/content/UrlFetch.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "ui/UIMessageBox.h"

@@ -14,6 +14,7 @@
 namespace gh {
 
 class Camera;
+class Image;
 class MemoryStream;
 struct TypeInfo;
 
@@ -137,6 +138,12 @@ public:
                                              std::string _outputPath);
     // The same for the scripts' byte stream: reads from its position on, and closes it at the end.
     static void UnzipOneFile(MemoryStream* _inputStream, std::string _outputPath);
+
+    // ---- Remote images (GameUtilsImages.cpp) -----------------------------------------------------------
+
+    // Shows the image at `url` in `image` through the remote-image loader
+    // (AsyncImageDownload::SetAsyncImage): from memory, the image cache or a download.
+    static void DownloadImage(const std::string& url, Image* image);
 
     // ---- Transforms, layers and layout (GameUtilsTransform.cpp) --------------------------------------
     //

@@ -10,6 +10,7 @@
 #include "engine/io/MemoryStream.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "util/GameUtils.h"
 #include "util/LuaExtensions.h"
 
@@ -173,6 +174,8 @@ void PublishGameUtils(LuaState& lua) {
     PublishTextMembers(t);
     PublishIdMembers(t);
     PublishFileMembers(t);
+    // GameUtils.DownloadImage(url, image): the image at url shown in image (the remote-image cache).
+    t.Static("DownloadImage", &GameUtils::DownloadImage);
     PublishTransformMembers(t);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assets/AsyncImageDownload.h"
+#include "devserver/LoopbackHttpServer.h"
 #include "engine/device/Application.h"
 #include "engine/io/FileUtil.h"
 #include "engine/io/ImageCodec.h"
@@ -14,7 +15,6 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "support/EngineFixture.h"
-#include "devserver/LoopbackHttpServer.h"
 
 namespace gh {
 namespace {
@@ -89,6 +89,29 @@ TEST(AsyncImageDownloadHash, IsTheHashOfTheUtf16CodeUnits) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(AsyncImageDownload::ImageHash(c.utf8), HashOfUnits(c.units)) << c.utf8;
+}
+
+TEST_F(AsyncImageDownloadTest, ACachedImageIsShownWithoutTheNetwork) {
+    const std::string url = "http://img.test/1.png";
+    EXPECT_EQ(AsyncImageDownload::ImageHash(url), -937643264);
+    AsyncImageDownload* loader = AsyncImageDownload::Instance();
+    ASSERT_EQ(loader->CacheFile(-937643264), loader->path() + "-937643264.txt");
+    auto* t = new Texture2D(3, 2);
+    t->SetPixel32(2, 1, Color32{1, 2, 3, 255});
+    ASSERT_TRUE(FileUtil::WriteAll(loader->CacheFile(-937643264), t->EncodeToPNG()));
+    Image* img = NewImage();
+    loader->SetAsyncImage(url, img);
+    // A file is read at once: no request is ever made for that host.
+    ASSERT_EQ(HttpClient::ActiveCount(), 0u);
+    ASSERT_TRUE(UntilSprite(img));
+    EXPECT_EQ(HttpClient::ActiveCount(), 0u);
+    Sprite* s = img->sprite();
+    EXPECT_EQ(s->texture()->width(), 3);
+    EXPECT_EQ(s->texture()->height(), 2);
+    EXPECT_EQ(s->rect(), Rect(0, 0, 3, 2));
+    EXPECT_EQ(s->pivot(), Vector2(0, 0));
+    EXPECT_EQ(s->texture()->GetPixel32(2, 1), (Color32{1, 2, 3, 255}));
+    EXPECT_EQ(loader->Cached(-937643264), s);
 }
 
 TEST_F(AsyncImageDownloadTest, ADownloadIsShownCachedInMemoryAndWrittenAsPng) {
@@ -185,7 +208,9 @@ TEST_F(AsyncImageDownloadTest, FailuresAndVanishedImagesLeaveNothingCached) {
         loader->SetAsyncImage(url, img);
         if (c.destroyImage) Object::DestroyImmediate(img->gameObject());
         Settle();
-        if (!c.destroyImage) EXPECT_EQ(img->sprite(), nullptr) << c.path;
+        if (!c.destroyImage) {
+            EXPECT_EQ(img->sprite(), nullptr) << c.path;
+        }
         EXPECT_EQ(loader->CachedCount(), 0u) << c.path;
         EXPECT_FALSE(FileUtil::Exists(loader->CacheFile(AsyncImageDownload::ImageHash(url)))) << c.path;
     }

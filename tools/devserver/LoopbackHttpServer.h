@@ -73,6 +73,8 @@ public:
     // Every request received, in order.
     const std::vector<Request>& requests() const { return m_requests; }
     size_t CountFor(const std::string& path) const;
+    // Connections accepted so far.
+    size_t accepted() const { return m_accepted; }
     // Accepts, reads and writes what is ready, without waiting.
     void Poll();
     // Waits at most `timeoutMs` until a socket of the server is ready, then polls. For a server that
@@ -96,6 +98,7 @@ private:
     int m_hook = 0;
     bool m_keepAlive = false;
     bool m_record = true;
+    size_t m_accepted = 0;
     std::string m_folder;
     std::map<std::string, Handler> m_routes;
     std::vector<std::unique_ptr<Connection>> m_connections;

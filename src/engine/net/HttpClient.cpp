@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <deque>
 #include <exception>
 #include <string>
@@ -60,6 +61,12 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
     return s;
+}
+
+std::string Seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", s);
+    return text;
 }
 
 void Guarded(const char* what, const std::function<void()>& fn) {
@@ -417,8 +424,13 @@ struct detail::HttpClientImpl {
                 expired.push_back(r);
         }
         for (const RequestPtr& r : expired) {
+            const bool connected = r->m_transfer->connected;
             HttpRequestState state =
-                r->m_transfer->connected ? HttpRequestState::TimedOut : HttpRequestState::ConnectionTimedOut;
+                connected ? HttpRequestState::TimedOut : HttpRequestState::ConnectionTimedOut;
+            // Callers learn of a time-out as of any failure without a response.
+            r->m_exception = HttpError{connected ? "timed out: nothing received for " + Seconds(r->timeout)
+                                                 : "connection timed out after " + Seconds(r->connectTimeout),
+                                       0};
             Detach(*r);
             Remove(s.active, r.get());
             End(r, state);

@@ -55,8 +55,8 @@ struct HttpError {
 //
 // Callbacks:
 // - onFinished(request, response) runs once when the request ends: with the response when the
-//   server answered (whatever its status), with null when it failed (exception() says why), was
-//   aborted or timed out (state() tells which). Never from inside Send or Abort.
+//   server answered (whatever its status), with null when it failed or timed out (exception() says
+//   why, state() tells which) or was aborted (no exception). Never from inside Send or Abort.
 // - Streamed requests (useStreaming): the body is cut into fragments of streamFragmentSize bytes and
 //   onFinished runs for every batch of new fragments (response->isStreamingFinished false), then once
 //   more when the stream ends (isStreamingFinished true, with the last fragments). A reply with a
@@ -114,7 +114,7 @@ public:
 
     HttpRequestState state() const { return m_state; }
     bool IsFinal() const { return m_state >= HttpRequestState::Finished; }
-    // Set when the state is Error.
+    // Set when the state is Error, ConnectionTimedOut or TimedOut (a time-out is no socket error).
     const std::optional<HttpError>& exception() const { return m_exception; }
     // The response once the request has finished (null otherwise).
     HttpResponse* response() const { return m_response.get(); }

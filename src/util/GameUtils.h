@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -134,8 +135,10 @@ public:
     // archive), a folder that cannot be created or data that is no zip archive fail with IoError; the
     // entries extracted before stay. The result counts the entries (host callers tell a clean
     // extraction from one with failed entries; scripts get nothing).
+    // `accept`, when set, limits the extraction to the entries it takes (ZipExtractor::Options).
     static ZipExtractor::Result UnzipOneFile(std::unique_ptr<std::istream> _inputStream,
-                                             std::string _outputPath);
+                                             std::string _outputPath,
+                                             std::function<bool(const std::string&)> accept = {});
     // The same for the scripts' byte stream: reads from its position on, and closes it at the end.
     static void UnzipOneFile(MemoryStream* _inputStream, std::string _outputPath);
 

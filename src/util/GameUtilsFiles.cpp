@@ -276,13 +276,16 @@ void GameUtils::UnzipOneFile(MemoryStream* _inputStream, std::string _outputPath
 }
 
 ZipExtractor::Result GameUtils::UnzipOneFile(std::unique_ptr<std::istream> _inputStream,
-                                             std::string _outputPath) {
+                                             std::string _outputPath,
+                                             std::function<bool(const std::string&)> accept) {
     for (char& c : _outputPath)
         if (c == '\\') c = '/';
     if (!_inputStream || _outputPath.empty()) return {};
+    ZipExtractor::Options options;
+    options.accept = std::move(accept);
+    auto logFailure = [](const std::string& failure) { Log::Error("解压错误: " + failure); };
     try {
-        return ZipExtractor::Extract(*_inputStream, _outputPath,
-                                     [](const std::string& failure) { Log::Error("解压错误: " + failure); });
+        return ZipExtractor::Extract(*_inputStream, _outputPath, logFailure, options);
     } catch (const IoError& e) {
         Fail("UnzipOneFile", _outputPath, e.what());
     }

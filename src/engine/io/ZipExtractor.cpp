@@ -148,6 +148,7 @@ ZipExtractor::Result ZipExtractor::Extract(std::istream& in, const std::string& 
             Skip(result, entry.name, "it leaves the folder");
             continue;
         }
+        if (options.accept && !options.accept(name)) continue;
         if (special.count(entry.name) != 0) entry.kind = ZipEntryReader::Kind::Link;
         if (entry.kind == ZipEntryReader::Kind::Link || entry.kind == ZipEntryReader::Kind::Other) {
             Skip(result, entry.name,

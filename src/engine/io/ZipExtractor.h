@@ -30,6 +30,9 @@ public:
 
     struct Options {
         int64_t maxTotalBytes = kDefaultMaxTotalBytes;
+        // When set, only entries whose name (after the rules above) it accepts are extracted; the others
+        // are passed over without a word.
+        std::function<bool(const std::string& name)> accept;
     };
     struct Result {
         int files = 0;    // file entries written

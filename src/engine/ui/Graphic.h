@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -57,6 +58,10 @@ public:
     void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
 
     void SetVerticesDirty();
+    // Calls `callback` each time the vertices are marked dirty (a new text, colour or size).
+    void RegisterDirtyVerticesCallback(std::function<void()> callback) {
+        m_dirtyVerticesCallbacks.push_back(std::move(callback));
+    }
     void SetMaterialDirty() {}
     void SetAllDirty() { SetVerticesDirty(); }
     bool IsVerticesDirty() const { return m_dirty; }
@@ -91,6 +96,7 @@ private:
     bool m_dirty = true;
     bool m_queued = false;
     int m_rebuildCount = 0;
+    std::vector<std::function<void()>> m_dirtyVerticesCallbacks;
     static inline std::vector<Ref<Graphic>> s_dirty;
 };
 

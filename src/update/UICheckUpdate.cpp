@@ -69,13 +69,16 @@ void AppendFile(const std::string& path, const std::vector<std::string>& fragmen
 
 }  // namespace
 
-std::string UICheckUpdate::ZipUrl(const std::string& base, const std::string& path) {
+std::string UICheckUpdate::ZipPath(const std::string& path) {
     const size_t slash = path.rfind('/');
     const size_t dot = path.rfind('.');
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    const std::string stem = hasExtension ? path.substr(0, dot) : path;
-    std::string url = base + kFilesFolder;
-    for (char c : stem) {
+    return kFilesFolder + (hasExtension ? path.substr(0, dot) : path) + ".zip";
+}
+
+std::string UICheckUpdate::ZipUrl(const std::string& base, const std::string& path) {
+    std::string url = base;
+    for (char c : ZipPath(path)) {
         switch (c) {
             case '%':
                 url += "%25";
@@ -90,7 +93,7 @@ std::string UICheckUpdate::ZipUrl(const std::string& base, const std::string& pa
                 url += c;
         }
     }
-    return url + ".zip";
+    return url;
 }
 
 void UICheckUpdate::Start() {

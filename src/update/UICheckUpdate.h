@@ -64,9 +64,12 @@ public:
             .Field("Slider_Progress", &UICheckUpdate::Slider_Progress);
     }
 
-    // The server address of a listed path: base + "StreamingAssets/" + the path with the extension of
-    // its last segment replaced by "zip" (".zip" appended when it has none). "%", "?" and "#" are
-    // percent-encoded so that a path always names a file, never a query.
+    // Where the update server keeps the zip of a listed path, below its base address:
+    // "StreamingAssets/" + the path with the extension of its last segment replaced by "zip" (".zip"
+    // appended when it has none).
+    static std::string ZipPath(const std::string& path);
+    // The server address of a listed path: base + ZipPath(path), with "%", "?" and "#" percent-encoded
+    // so that a path always names a file, never a query.
     static std::string ZipUrl(const std::string& base, const std::string& path);
 
     void Start() override;

@@ -188,10 +188,7 @@ void UpdateTest::ServeList(const std::string& text) {
 }
 
 std::string UpdateTest::ZipPath(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    const bool ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return "/Android/StreamingAssets/" + (ext ? path.substr(0, dot) : path) + ".zip";
+    return "/Android/" + UICheckUpdate::ZipPath(path);
 }
 
 void UpdateTest::ServeFile(const std::string& path, const std::string& content) {

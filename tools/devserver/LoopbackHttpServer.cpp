@@ -232,6 +232,7 @@ LoopbackHttpServer::Reply LoopbackHttpServer::Answer(const Request& request) con
 void LoopbackHttpServer::Start(Connection& c, const Request& request) {
     if (m_record) m_requests.push_back(request);
     Reply reply = Answer(request);
+    if (OnRequest) OnRequest(request, reply.closeWithoutReply || reply.neverReply ? 0 : reply.status);
     if (reply.closeWithoutReply) {
         c.Close();
         return;

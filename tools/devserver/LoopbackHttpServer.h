@@ -70,6 +70,8 @@ public:
     // Whether requests are kept for requests() and CountFor (on by default; a long-running server
     // turns it off).
     void SetRecordRequests(bool on) { m_record = on; }
+    // Called with every request and the status of its reply (0: none was sent).
+    std::function<void(const Request&, int status)> OnRequest;
     // Every request received, in order.
     const std::vector<Request>& requests() const { return m_requests; }
     size_t CountFor(const std::string& path) const;

@@ -1,6 +1,6 @@
-// gamehost-devserver [--port N]: a WebSocket server on 127.0.0.1 for running the demo against. Every
-// binary message (a command id and a payload) and every text message is sent back unchanged to the
-// connection it came from. Port 0 (the default) lets the system choose; the URL is printed first.
+// gamehost-devserver [--port N] [--http-root DIR]: a WebSocket server on 127.0.0.1 for running the demo
+// against. Every binary message (a command id and a payload) and every text message is sent back unchanged to
+// the connection it came from. Port 0 (the default) lets the system choose; the URL is printed first.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,13 +9,14 @@
 
 #include <boost/asio/io_context.hpp>
 
+#include "devserver/HttpSite.h"
 #include "devserver/LoopbackWebSocketServer.h"
 #include "engine/net/NetService.h"
 
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: gamehost-devserver [--port N]\n");
+    std::fprintf(stderr, "usage: gamehost-devserver [--port N] [--http-root DIR]\n");
     return 2;
 }
 
@@ -33,6 +34,8 @@ std::string Hex(const std::vector<uint8_t>& bytes, size_t max) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --http-root DIR: that folder served over HTTP on a second port (HttpSite.cpp).
+    const std::string http = gh::HttpSite::FromArguments(argc, argv);
     long port = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
@@ -59,7 +62,7 @@ int main(int argc, char** argv) {
             // Nothing is kept: the server runs for as long as it is left running.
             server.ClearMessages();
         };
-        std::printf("devserver: listening on %s\n", server.Url().c_str());
+        std::printf("devserver: listening on %s%s\n", server.Url().c_str(), http.c_str());
         gh::NetService::Context().run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gamehost-devserver: %s\n", e.what());

@@ -40,8 +40,9 @@ test-fuzz: deps $(FUZZ)/CMakeCache.txt
 
 test: test-release test-asan test-fuzz
 
+# The update road: a release of the demo's content, served by gamehost-devserver, updated and played.
 demo: release
-	$(GH) --app demo --data $(RELEASE)/demo-data --frames 90 --dt 0.0333333
+	scripts/run-demo.sh $(RELEASE)
 
 bench: release
 	$(RELEASE)/bench/gamehost_bench

@@ -368,7 +368,9 @@ void UICheckUpdate::DownLoadOneFile() {
         GameUtils::CreateDirectory(m_fileDirectoryDir);
         GameUtils::FileDelete(target);
         GameUtils::FileDelete(m_tmpFileDir);
-        if (!FileUtil::WriteAll(m_tmpFileDir, "")) throw IoError("cannot create " + m_tmpFileDir);
+        // The scratch file is no file of the game: it needs no atomic replacement.
+        if (!std::ofstream(m_tmpFileDir, std::ios::binary | std::ios::trunc))
+            throw IoError("cannot create " + m_tmpFileDir);
         request = HttpRequest::Create(ZipUrl(m_updateUrl, m_fileDownloading), HttpMethod::Get,
                                       [self](HttpRequest& r, HttpResponse* response) {
                                           if (UICheckUpdate* view = self.Get())

@@ -35,19 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 using Reply = LoopbackHttpServer::Reply;
 
-// Accepts every confirmation box in the frame it shows, then opens the update view.
-const char* kMain = R"lua(
-local pressed = setmetatable({}, {__mode = "k"})
-UpdateBeat:Add(function()
-    local box = SceneObject.Find("UIMessageBox(Clone)")
-    if box and not pressed[box] then
-        pressed[box] = true
-        box.transform:Find("MainPanel/BtnSure").gameObject:GetComponent(Button).onClick:Invoke()
-    end
-end)
-function Main() ComponentSingletion_WindowMgr.Instance:CreateUIByName("UICheckUpdate") end
-)lua";
-
 // Bytes that do not compress, so that writing them takes a while.
 std::string Noise(size_t size, unsigned seed) {
     std::mt19937 rng(seed);
@@ -107,7 +94,8 @@ class UpdateKillTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::copy(GAMEHOST_SOURCE_DIR "/demo", app(), fs::copy_options::recursive);
-        dir.Write("app/Resources/Lua/Main.lua", kMain);
+        fs::copy_file(GAMEHOST_TEST_DIR "/update/fixtures/AcceptingMain.lua",
+                      app() + "/Resources/Lua/Main.lua", fs::copy_options::overwrite_existing);
         // The built-in content: many files, so unpacking them takes a while.
         for (int i = 0; i < 24; ++i) dir.Write("base/Data/f" + std::to_string(i), Noise(256 << 10, i));
         dir.Write("base/Lua/Global/LGameMgr.lua",

@@ -4,10 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <random>
 
 namespace gh {
 
@@ -16,6 +17,9 @@ namespace {
 void SetError(std::string* error, const std::string& why) {
     if (error) *error = why;
 }
+
+// Small writes (an extraction copies 1 KiB at a time) are gathered into writes of this size.
+constexpr size_t kBufferSize = size_t{64} << 10;
 
 }  // namespace
 
@@ -27,30 +31,31 @@ bool AtomicFile::Open(const std::string& path, std::string* error) {
     Discard();
     m_path = path;
     // A dot file of the same name: one folder (so the rename never crosses devices), and no name a
-    // reader looks for.
+    // reader looks for. Made new (never an existing file or link), readable like any other file.
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string pattern = folder + "." + name + ".part-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    m_fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+    static std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".part-%012llx",
+                      static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
+        m_temp = folder + "." + name + suffix;
+        m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (m_fd >= 0 || errno != EEXIST) break;
+    }
     if (m_fd < 0) {
         SetError(error, std::strerror(errno));
+        m_temp.clear();
         return false;
     }
-    m_temp = buffer.data();
-    // mkostemp makes files only the owner may read; a replaced file reads like any other.
-    ::fchmod(m_fd, 0644);
+    m_buffer.reserve(kBufferSize);
     return true;
 }
 
-bool AtomicFile::Write(const void* data, size_t size, std::string* error) {
-    if (m_fd < 0) {
-        SetError(error, "the file is not open");
-        return false;
-    }
-    const auto* p = static_cast<const char*>(data);
+bool AtomicFile::Flush(std::string* error) {
+    const char* p = m_buffer.data();
+    size_t size = m_buffer.size();
     while (size > 0) {
         ssize_t n = ::write(m_fd, p, size);
         if (n < 0) {
@@ -62,6 +67,23 @@ bool AtomicFile::Write(const void* data, size_t size, std::string* error) {
         p += n;
         size -= static_cast<size_t>(n);
     }
+    m_buffer.clear();
+    return true;
+}
+
+bool AtomicFile::Write(const void* data, size_t size, std::string* error) {
+    if (m_fd < 0) {
+        SetError(error, "the file is not open");
+        return false;
+    }
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const size_t take = std::min(size, kBufferSize - m_buffer.size());
+        m_buffer.insert(m_buffer.end(), p, p + take);
+        p += take;
+        size -= take;
+        if (m_buffer.size() == kBufferSize && !Flush(error)) return false;
+    }
     return true;
 }
 
@@ -70,6 +92,7 @@ bool AtomicFile::Commit(std::string* error) {
         SetError(error, "the file is not open");
         return false;
     }
+    if (!Flush(error)) return false;
     // A failing close is a write the system could not finish.
     int closed = ::close(m_fd);
     m_fd = -1;
@@ -87,11 +110,26 @@ void AtomicFile::Discard() {
     m_fd = -1;
     if (!m_temp.empty()) ::unlink(m_temp.c_str());
     m_temp.clear();
+    m_buffer.clear();
 }
 
 bool AtomicFile::WriteAll(const std::string& path, std::string_view bytes, std::string* error) {
     AtomicFile f;
-    return f.Open(path, error) && f.Write(bytes.data(), bytes.size(), error) && f.Commit(error);
+    if (!f.Open(path, error)) return false;
+    // Whole texts go out in one write, not through the buffer.
+    const char* p = bytes.data();
+    size_t size = bytes.size();
+    while (size > 0) {
+        ssize_t n = ::write(f.m_fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            SetError(error, std::strerror(errno));
+            return false;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return f.Commit(error);
 }
 
 }  // namespace gh

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gh {
 
@@ -34,8 +35,11 @@ public:
     static bool WriteAll(const std::string& path, std::string_view bytes, std::string* error);
 
 private:
+    bool Flush(std::string* error);
+
     std::string m_path, m_temp;
     int m_fd = -1;
+    std::vector<char> m_buffer;
 };
 
 }  // namespace gh

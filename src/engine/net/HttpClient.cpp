@@ -35,6 +35,7 @@ constexpr size_t kMaxPendingStreamBytes = size_t{4} << 20;
 constexpr size_t kMaxStreamedErrorBody = size_t{64} << 10;
 constexpr size_t kMinFragmentSize = 1024;
 constexpr size_t kMaxHeaderBytes = size_t{64} << 10;
+constexpr int kRoundsPerPoll = 2;
 
 struct ClientState {
     CURLM* multi = nullptr;
@@ -238,6 +239,12 @@ struct detail::HttpClientImpl {
             r.m_state = HttpRequestState::Aborted;
             r.m_done = true;
         }
+    }
+
+    static void Wait(double seconds) {
+        ClientState& s = S();
+        if (!s.multi || s.active.empty() || !s.queued.empty() || !s.ended.empty()) return;
+        curl_multi_poll(s.multi, nullptr, 0, static_cast<int>(seconds * 1000), nullptr);
     }
 
     static size_t ActiveCount() {
@@ -469,6 +476,18 @@ struct detail::HttpClientImpl {
         if (s.polling || !s.multi) return;
         s.polling = true;
         const uint64_t generation = s.generation;
+        // A request sent from a callback of this pump starts in it too: a chain of requests (one file
+        // after the other) loses no frame between them. Bounded, so a callback that always sends again
+        // cannot hold the frame.
+        for (int round = 0; round < kRoundsPerPoll && s.generation == generation; ++round) {
+            PollRound(generation);
+            if (s.queued.empty()) break;
+        }
+        s.polling = false;
+    }
+
+    static void PollRound(uint64_t generation) {
+        ClientState& s = S();
         const double now = Time::RealtimeAsDouble();
 
         std::vector<RequestPtr> starting;
@@ -523,13 +542,16 @@ struct detail::HttpClientImpl {
             });
             r->m_done = true;
         }
-        s.polling = false;
     }
 };
 
 const char* HttpClient::RedirectProtocols(const std::string& url) {
     // Normalised URLs carry their scheme in lower case.
     return url.rfind("https:", 0) == 0 ? "https" : "http,https";
+}
+
+void HttpClient::Wait(double seconds) {
+    detail::HttpClientImpl::Wait(seconds);
 }
 
 void HttpClient::Send(const std::shared_ptr<HttpRequest>& request) {

@@ -11,7 +11,8 @@ class HttpRequest;
 // step (it joins the frame the first time a request is sent). No thread of its own touches a
 // request: every callback runs inside that poll step, in this order per step: queued requests start
 // (or are answered from the response cache), transfers advance, time-outs are checked on the
-// player's real-time clock, then progress, streamed fragments and finished callbacks run.
+// player's real-time clock, then progress, streamed fragments and finished callbacks run. Requests
+// that those callbacks send start in a second round of the same step.
 //
 // Transfers: http and https only, TLS peers and host names verified, no signals, no automatic
 // decompression. Redirects are followed at most kMaxRedirects times, and never from https down to
@@ -30,6 +31,10 @@ public:
 
     // One pump: what the poll step runs.
     static void Poll();
+    // Blocks until a running transfer has something to read or write, at most `seconds`; returns at
+    // once when none runs or a request waits to start. For loops that run frames back to back (tools,
+    // benchmarks): they wait for the network instead of spinning.
+    static void Wait(double seconds);
     // Requests sent and not yet done.
     static size_t ActiveCount();
     // Drops every request without a callback and empties the response cache (tests, engine reset).

@@ -35,9 +35,11 @@ protected:
 
     ZipExtractor::Result Extract(const std::string& zip, int64_t limit) {
         ByteViewStream in(zip);
+        ZipExtractor::Options options;
+        options.maxTotalBytes = limit;
         return ZipExtractor::Extract(
             in, (dir.path() / "out").string(), [this](const std::string& f) { failures.push_back(f); },
-            ZipExtractor::Options{limit});
+            options);
     }
 };
 

@@ -483,6 +483,21 @@ TEST_F(HttpClientTest, ABodyCutShortIsAFailure) {
     EXPECT_EQ(r->received(), 1000);
 }
 
+TEST_F(HttpClientTest, ARequestSentFromACallbackStartsInTheSamePollStep) {
+    server.Route("/a", [](const auto&) { return Reply::Text("a"); });
+    server.Route("/b", [](const auto&) { return Reply::Text("b"); });
+    std::shared_ptr<HttpRequest> second = HttpRequest::Create(server.Url("/b"));
+    auto first = HttpRequest::Create(server.Url("/a"), HttpMethod::Get,
+                                     [&](HttpRequest&, HttpResponse*) { second->Send(); });
+    first->Send();
+    ASSERT_TRUE(Until(first));
+    EXPECT_EQ(second->state(), HttpRequestState::Processing) << "not left queued for the next frame";
+    ASSERT_TRUE(Until(second));
+    EXPECT_EQ(second->response()->data, "b");
+    // With nothing running, waiting for the network returns at once.
+    HttpClient::Wait(60);
+}
+
 TEST_F(HttpClientTest, AThrowingCallbackIsLoggedAndOtherRequestsGoOn) {
     server.Route("/x", [](const auto&) { return Reply::Text("x"); });
     auto bad = HttpRequest::Create(server.Url("/x"), HttpMethod::Get,

@@ -193,13 +193,7 @@ void BM_HttpRequestMgrFilesVsCurl(benchmark::State& state) {
         ours += t1 - t0;
         curl += t2 - t1;
     }
-    using Ms = std::chrono::duration<double, std::milli>;
-    const double n = static_cast<double>(state.iterations() ? state.iterations() : 1);
-    state.counters["mgr_ms"] = Ms(ours).count() / n;
-    state.counters["curl_ms"] = Ms(curl).count() / n;
-    // Above 1: the manager is faster than curl.
-    state.counters["speedup"] =
-        ours.count() ? static_cast<double>(curl.count()) / static_cast<double>(ours.count()) : 0;
+    bench::ReportAgainstBaseline(state, ours, curl, "mgr_ms", "curl_ms");
 }
 BENCHMARK(BM_HttpRequestMgrFilesVsCurl)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -44,6 +44,17 @@ std::string ScratchFolder(const std::string& name) {
     return folder.string();
 }
 
+void ReportAgainstBaseline(benchmark::State& state, std::chrono::steady_clock::duration ours,
+                           std::chrono::steady_clock::duration baseline, const char* oursName,
+                           const char* baselineName) {
+    using Ms = std::chrono::duration<double, std::milli>;
+    const double n = static_cast<double>(state.iterations() ? state.iterations() : 1);
+    state.counters[oursName] = Ms(ours).count() / n;
+    state.counters[baselineName] = Ms(baseline).count() / n;
+    state.counters["speedup"] =
+        ours.count() ? static_cast<double>(baseline.count()) / static_cast<double>(ours.count()) : 0;
+}
+
 int RunTool(const std::vector<std::string>& args) {
     pid_t pid = Spawn(args, -1);
     if (pid < 0) return -1;

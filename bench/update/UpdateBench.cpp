@@ -161,13 +161,7 @@ void BM_UpdateOf200FilesVsCurlAndUnzip(benchmark::State& state) {
         ours += *update;
         tools += t1 - t0;
     }
-    using Ms = std::chrono::duration<double, std::milli>;
-    const double n = static_cast<double>(state.iterations() ? state.iterations() : 1);
-    state.counters["update_ms"] = Ms(ours).count() / n;
-    state.counters["curl_unzip_ms"] = Ms(tools).count() / n;
-    // Above 1: the update is faster than curl and unzip.
-    state.counters["speedup"] =
-        ours.count() ? static_cast<double>(tools.count()) / static_cast<double>(ours.count()) : 0;
+    bench::ReportAgainstBaseline(state, ours, tools, "update_ms", "curl_unzip_ms");
 }
 BENCHMARK(BM_UpdateOf200FilesVsCurlAndUnzip)->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -692,6 +692,23 @@ TEST_F(UICheckUpdateTest, UnreadableVersionsOrConfigurationStopTheCheck) {
     }
 }
 
+TEST_F(UICheckUpdateTest, NoDownloadFolderIsWipedOutsideAnAppDataFolder) {
+    // An empty persistent data folder would put the download folder at the root of the device.
+    for (const char* persistent : {"", "/"}) {
+        SCOPED_TRACE(persistent);
+        Restart();
+        server = std::make_unique<LoopbackHttpServer>();
+        UpdateUrlToServer();
+        ServeList("1.0\n");
+        Application::SetPaths((dir.path() / "app").string(), persistent);
+        ASSERT_NE(Boot(), nullptr);
+        StepUntil([] { return false; }, 20);
+        EXPECT_TRUE(log.ContainsSubstring("is not inside an app data folder; it is not wiped"));
+        EXPECT_TRUE(server->requests().empty());
+        EXPECT_FALSE(GameStarted());
+    }
+}
+
 TEST_F(UICheckUpdateTest, ClosingTheViewAbortsItsRequestAndNothingFollows) {
     Installed({{"Lua/A.lua", "same"}});
     server->Route("/Android/md5files.txt", [](const auto&) {

@@ -91,6 +91,24 @@ std::ptrdiff_t ZipEntryReader::ReadSource(::archive* a, void* self, const void**
 }
 
 bool ZipEntryReader::Open(Source source, std::string* error) {
+    return OpenSource(std::move(source), nullptr, error);
+}
+
+bool ZipEntryReader::OpenSeekable(Source source, Seek seek, std::string* error) {
+    if (!seek) {
+        SetError(error, "no source");
+        return false;
+    }
+    return OpenSource(std::move(source), std::move(seek), error);
+}
+
+int64_t ZipEntryReader::SeekSource(::archive*, void* self, int64_t offset, int whence) {
+    auto* r = static_cast<ZipEntryReader*>(self);
+    int64_t at = r->m_seek(offset, whence);
+    return at < 0 ? ARCHIVE_FATAL : at;
+}
+
+bool ZipEntryReader::OpenSource(Source source, Seek seek, std::string* error) {
     Utf8Names names;
     Close();
     if (!source) {
@@ -103,41 +121,17 @@ bool ZipEntryReader::Open(Source source, std::string* error) {
         return false;
     }
     m_source = std::move(source);
-    m_buffer.resize(kSourceChunk);
-    // Only the forward reader: it works from the local headers as they come.
-    archive_read_support_format_zip_streamable(m_archive);
-    if (archive_read_open(m_archive, this, nullptr, &ReadSource, nullptr) != ARCHIVE_OK) {
-        SetError(error, "not a zip archive: " + LastError("unrecognised data"));
-        Close();
-        return false;
-    }
-    return true;
-}
-
-int64_t ZipEntryReader::SeekSource(::archive*, void* self, int64_t offset, int whence) {
-    auto* r = static_cast<ZipEntryReader*>(self);
-    int64_t at = r->m_seek(offset, whence);
-    return at < 0 ? ARCHIVE_FATAL : at;
-}
-
-bool ZipEntryReader::OpenSeekable(Source source, Seek seek, std::string* error) {
-    Utf8Names names;
-    Close();
-    if (!source || !seek) {
-        SetError(error, "no source");
-        return false;
-    }
-    m_archive = archive_read_new();
-    if (!m_archive) {
-        SetError(error, "out of memory");
-        return false;
-    }
-    m_source = std::move(source);
     m_seek = std::move(seek);
     m_buffer.resize(kSourceChunk);
-    archive_read_support_format_zip_seekable(m_archive);
+    // Without a seek the forward reader, which works from the local headers as they come; with one the
+    // reader that starts from the archive's directory.
+    if (m_seek) {
+        archive_read_support_format_zip_seekable(m_archive);
+        archive_read_set_seek_callback(m_archive, &SeekSource);
+    } else {
+        archive_read_support_format_zip_streamable(m_archive);
+    }
     archive_read_set_read_callback(m_archive, &ReadSource);
-    archive_read_set_seek_callback(m_archive, &SeekSource);
     archive_read_set_callback_data(m_archive, this);
     if (archive_read_open1(m_archive) != ARCHIVE_OK) {
         SetError(error, "not a zip archive: " + LastError("unrecognised data"));

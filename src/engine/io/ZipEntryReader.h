@@ -69,6 +69,7 @@ public:
     void Close();
 
 private:
+    bool OpenSource(Source source, Seek seek, std::string* error);
     static std::ptrdiff_t ReadSource(::archive* a, void* self, const void** buffer);
     static int64_t SeekSource(::archive* a, void* self, int64_t offset, int whence);
     std::string LastError(const char* fallback) const;

@@ -137,6 +137,12 @@ TEST_F(HttpClientTest, TransferFailuresEndWithAnErrorAndNoResponse) {
              r.announcedLength = 10;
              return r;
          }()},
+        {"closed inside the body",
+         [] {
+             Reply r = Reply::Text(std::string(5000, 'c'));
+             r.cutAfter = 1000;
+             return r;
+         }()},
     };
     for (const Case& c : cases) {
         server.Route("/f", [&](const auto&) { return c.reply; });
@@ -466,21 +472,6 @@ TEST_F(HttpClientTest, TheLoopbackServerServesAFolderOverPersistentConnections) 
         EXPECT_EQ(seen.data, c.body) << c.path;
     }
     EXPECT_EQ(server.accepted(), 1u) << "one connection for the requests one after the other";
-}
-
-TEST_F(HttpClientTest, ABodyCutShortIsAFailure) {
-    server.Route("/cut", [](const auto&) {
-        Reply r = Reply::Text(std::string(5000, 'c'));
-        r.cutAfter = 1000;
-        return r;
-    });
-    Seen seen;
-    auto r = Make("/cut", seen);
-    r->Send();
-    ASSERT_TRUE(Until(r));
-    EXPECT_EQ(r->state(), HttpRequestState::Error);
-    EXPECT_FALSE(seen.hadResponse);
-    EXPECT_EQ(r->received(), 1000);
 }
 
 TEST_F(HttpClientTest, ARequestSentFromACallbackStartsInTheSamePollStep) {

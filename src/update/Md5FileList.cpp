@@ -200,8 +200,13 @@ bool Md5FileList::MatchesDigest(std::string_view listed, std::string_view actual
 }
 
 std::string Md5FileList::LocalMd5Text() const {
-    std::string text = m_appVersion + "\n";
-    for (const auto& [path, md5] : m_localFiles) text += md5 + " " + path + "\n";
+    // Rewritten after every downloaded file: built in one buffer.
+    size_t size = m_appVersion.size() + 1;
+    for (const auto& [path, md5] : m_localFiles) size += md5.size() + path.size() + 2;
+    std::string text;
+    text.reserve(size);
+    text.append(m_appVersion).push_back('\n');
+    for (const auto& [path, md5] : m_localFiles) text.append(md5).append(" ").append(path).push_back('\n');
     return text;
 }
 

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <system_error>
 
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Errors.h"
 #include "engine/io/FileUtil.h"
+#include "engine/io/detail/ZipDirectory.h"
 #include "engine/log/Log.h"
 
 namespace gh {
@@ -72,41 +74,45 @@ ZipEntryReader::Source ReadFrom(std::istream& in) {
 }
 
 // The names the archive's directory records as links or devices. Empty when the stream cannot seek or
-// the directory cannot be read; the stream is back at `start` afterwards either way.
+// the directory cannot be read; the stream is back at its position afterwards either way. A plain
+// directory is read directly; any other (ZIP64, a very large one) through the archive reader.
 std::set<std::string> SpecialEntries(std::istream& in) {
-    std::set<std::string> names;
     const std::istream::pos_type start = in.tellg();
-    if (start == std::istream::pos_type(-1)) return names;
+    if (start == std::istream::pos_type(-1)) return {};
     in.seekg(0, std::ios::end);
     const std::istream::pos_type end = in.tellg();
-    in.seekg(start);
     if (end == std::istream::pos_type(-1) || !in) {
         in.clear();
         in.seekg(start);
-        return names;
+        return {};
     }
     const int64_t length = static_cast<int64_t>(end - start);
-    ZipEntryReader reader;
-    auto seek = [&in, start, length](int64_t offset, int whence) -> int64_t {
+    std::optional<std::set<std::string>> names = detail::SpecialEntryNames(in, start, length);
+    if (!names) {
+        names.emplace();
         in.clear();
-        int64_t from = whence == SEEK_SET   ? 0
-                       : whence == SEEK_END ? length
-                                            : static_cast<int64_t>(in.tellg() - start);
-        int64_t at = from + offset;
-        if (at < 0 || at > length) return -1;
-        in.seekg(start + static_cast<std::streamoff>(at));
-        return in ? at : -1;
-    };
-    if (reader.OpenSeekable(ReadFrom(in), seek, nullptr)) {
-        ZipEntryReader::Entry entry;
-        while (reader.Next(entry, nullptr) == ZipEntryReader::Status::Ok)
-            if (entry.kind == ZipEntryReader::Kind::Link || entry.kind == ZipEntryReader::Kind::Other)
-                names.insert(entry.name);
+        in.seekg(start);
+        ZipEntryReader reader;
+        auto seek = [&in, start, length](int64_t offset, int whence) -> int64_t {
+            in.clear();
+            int64_t from = whence == SEEK_SET   ? 0
+                           : whence == SEEK_END ? length
+                                                : static_cast<int64_t>(in.tellg() - start);
+            int64_t at = from + offset;
+            if (at < 0 || at > length) return -1;
+            in.seekg(start + static_cast<std::streamoff>(at));
+            return in ? at : -1;
+        };
+        if (reader.OpenSeekable(ReadFrom(in), seek, nullptr)) {
+            ZipEntryReader::Entry entry;
+            while (reader.Next(entry, nullptr) == ZipEntryReader::Status::Ok)
+                if (entry.kind == ZipEntryReader::Kind::Link || entry.kind == ZipEntryReader::Kind::Other)
+                    names->insert(entry.name);
+        }
     }
-    reader.Close();
     in.clear();
     in.seekg(start);
-    return names;
+    return *names;
 }
 
 }  // namespace

@@ -55,17 +55,10 @@ format: deps
 
 test: format-check test-release test-asan test-fuzz
 
-# The demo's packed archives (its lobby music) go into the download folder of its data folder first.
-DEMO_DATA := $(RELEASE)/demo-data
-DEMO_DL   := $(DEMO_DATA)/Downloads/StreamingAssets
-PACK      := $(RELEASE)/tools/pack/gamehost-pack
-
-# The demo against the development server (scripts/run-demo.sh starts and stops it), paced in real
-# time so the server's answers arrive within the demo's frames.
+# The demo's whole road (scripts/run-demo.sh): a release of its content packed, served by the
+# development server, updated, played against the server; paced in real time.
 demo: release
-	$(PACK) archive $(DEMO_DL)/music/bgm_lobby demo/Archives/music/bgm_lobby
-	$(PACK) manifest $(DEMO_DL)/StreamingAssets music/bgm_lobby=
-	scripts/run-demo.sh $(RELEASE) $(DEMO_DATA) --frames 90
+	scripts/run-demo.sh $(RELEASE)
 
 bench: release
 	$(RELEASE)/bench/gamehost_bench

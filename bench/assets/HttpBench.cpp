@@ -1,5 +1,7 @@
 // The HTTP client's throughput over loopback (a body held in memory, and one streamed in 1 MiB
-// fragments), the image hash of a typical avatar URL, and rendering a share QR code.
+// fragments); the scripts' request manager downloading a set of files into files, against curl fetching
+// the same files from the same development server; the image hash of a typical avatar URL, and
+// rendering a share QR code.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -8,14 +10,20 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include "assets/AsyncImageDownload.h"
+#include "assets/HttpRequestMgr.h"
 #include "engine/io/QrEncoder.h"
 #include "engine/loop/Player.h"
+#include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
+#include "support/DevServerProcess.h"
 
 namespace gh {
 namespace {
@@ -99,6 +107,95 @@ void BM_HttpDownloadStreamed(benchmark::State& state) {
     Download(state, true);
 }
 BENCHMARK(BM_HttpDownloadStreamed)->Unit(benchmark::kMillisecond);
+
+namespace fs = std::filesystem;
+
+// 200 files of 64 KiB and one of 64 MiB, below a folder of their own, served by the development server.
+struct FileSet {
+    fs::path root = bench::ScratchFolder("http");
+    std::vector<std::string> names;
+    FileSet() {
+        fs::create_directories(root / "files");
+        auto write = [&](const std::string& name, size_t size) {
+            std::string bytes(size, '\0');
+            for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + names.size()) >> 3);
+            std::ofstream(root / "files" / name, std::ios::binary) << bytes;
+            names.push_back(name);
+        };
+        for (int i = 0; i < 200; ++i) write(std::to_string(i) + ".bin", size_t{64} << 10);
+        write("big.bin", size_t{64} << 20);
+    }
+    ~FileSet() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    void FreshOut(const std::string& name) const {
+        std::error_code ec;
+        fs::remove_all(root / name, ec);
+        fs::create_directories(root / name);
+    }
+};
+
+// All the files at once through HttpRequestMgr, as a script would ask for them; false on a failure.
+bool DownloadWithManager(const FileSet& set, const bench::DevServerProcess& server) {
+    set.FreshOut("mgr");
+    HttpRequestMgr mgr;
+    size_t done = 0, failed = 0;
+    mgr.OnDownLoadFileFinish = HttpRequestMgr::DelegateFileFinish([&](int64_t) { ++done; });
+    mgr.OnDownloadError = HttpRequestMgr::DelegateError([&](int64_t, std::string msg, int32_t code) {
+        ++failed;
+        std::fprintf(stderr, "download failed: %s (%d)\n", msg.c_str(), code);
+    });
+    for (const std::string& name : set.names)
+        mgr.CreateFileRequest(server.Url("/files/" + name), (set.root / "mgr" / name).string());
+    // Frames of 1 ms that wait for the network between them, as a paced frame loop sleeps: the client's
+    // time-outs count on the player's clock.
+    while (done + failed < set.names.size()) {
+        Player::Step(0.001);
+        HttpClient::Wait(0.001);
+    }
+    return failed == 0 && fs::file_size(set.root / "mgr" / "big.bin") == (size_t{64} << 20);
+}
+
+// The same files with one curl process over one kept-alive connection.
+bool DownloadWithCurl(const FileSet& set, const bench::DevServerProcess& server) {
+    set.FreshOut("curl");
+    const fs::path config = set.root / "curl.conf";
+    {
+        std::ofstream out(config);
+        for (const std::string& name : set.names)
+            out << "url = \"" << server.Url("/files/" + name) << "\"\noutput = \""
+                << (set.root / "curl" / name).string() << "\"\n";
+    }
+    return bench::RunTool({"curl", "--silent", "--fail", "--config", config.string()}) == 0 &&
+           fs::file_size(set.root / "curl" / "big.bin") == (size_t{64} << 20);
+}
+
+void BM_HttpRequestMgrFilesVsCurl(benchmark::State& state) {
+    FileSet set;
+    bench::DevServerProcess server(set.root.string());
+    if (!server.httpPort()) {
+        state.SkipWithError("the development server did not start");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ours{}, curl{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        bool ok = DownloadWithManager(set, server);
+        auto t1 = Clock::now();
+        ok = ok && DownloadWithCurl(set, server);
+        auto t2 = Clock::now();
+        if (!ok) {
+            state.SkipWithError("a download failed");
+            return;
+        }
+        ours += t1 - t0;
+        curl += t2 - t1;
+    }
+    bench::ReportAgainstBaseline(state, ours, curl, "mgr_ms", "curl_ms");
+}
+BENCHMARK(BM_HttpRequestMgrFilesVsCurl)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_ImageHash(benchmark::State& state) {
     const std::string url =

@@ -103,7 +103,7 @@ void PublishWXHeadsMgr(LuaState& lua) {
         // heads:GetWXHead(url, headImage): the avatar at url on the image (one fetch per url)
         .Method("GetWXHead", &WXHeadsMgr::GetWXHead)
         // heads:SetShareQRTexture(text, image): the QR code of text (256 x 256) on the image; nil does
-        // nothing; a text without a QR code (empty, too long) is a script error
+        // nothing; a text without a QR code (empty, too long) sets nothing (a warning in the log)
         .Method("SetShareQRTexture", [](WXHeadsMgr& m, const LuaNullable<std::string>& text,
                                         Image* image) { m.SetShareQRTexture(text.value, image); })
         // heads:ClearCache(): forgets (and destroys) the cached avatar sprites

@@ -5,10 +5,10 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/content/UrlFetch.h"
 #include "engine/device/Application.h"
 #include "engine/io/FileUtil.h"
 #include "engine/log/Log.h"
-#include "engine/net/UrlFetch.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"

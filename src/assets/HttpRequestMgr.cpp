@@ -16,7 +16,7 @@ std::shared_ptr<HttpRequestMgr::RequestData> RecordOf(const HttpRequest& r) {
 }
 
 // What an ended request without a response reports: the exception's message, and the socket error
-// code for a socket failure (0 otherwise). Aborted and timed-out requests have no exception.
+// code for a socket failure (0 otherwise, a time-out included). Only an aborted request has none.
 const HttpError* ExceptionOf(const HttpRequest& r) {
     return r.exception() ? &*r.exception() : nullptr;
 }
@@ -109,7 +109,7 @@ void HttpRequestMgr::OnDownLoadText(HttpRequest& request, HttpResponse* response
     Forget(id);
     if (!response) {
         if (const HttpError* e = ExceptionOf(request)) ReportError(id, e->message, e->socketError);
-        return;  // aborted or timed out: nothing
+        return;  // aborted: nothing
     }
     if (!response->IsSuccess()) {
         ReportError(id, response->message, response->statusCode);
@@ -131,7 +131,7 @@ void HttpRequestMgr::OnDownLoadFileFragments(HttpRequest& request, HttpResponse*
             Forget(id);
             ReportError(id, e->message, e->socketError);
         }
-        return;  // aborted or timed out: stays tracked until a stop
+        return;  // aborted: stays tracked until a stop
     }
     if (!response->IsSuccess()) {
         Forget(id);

@@ -17,8 +17,10 @@ class HttpResponse;
 // HTTP requests on behalf of the scripts: a text, raw bytes, a file streamed to disk with progress,
 // and a fire-and-forget POST. Every tracked request gets a 64-bit id (1, 2, ... per manager, never
 // reused) that the callbacks carry and StopRequest takes. Outcomes reach the five callback fields,
-// each only when set; after a stop nothing more is reported for that id. Main thread only: the
-// HTTP client calls back in the player's poll step.
+// each only when set; after a stop nothing more is reported for that id. A request that cannot
+// connect in time, or whose server stops sending, ends with OnDownloadError(id, reason, 0) (the
+// client's time-outs, app.json settings "http"), never hangs. Main thread only: the HTTP client
+// calls back in the player's poll step.
 class HttpRequestMgr : public Singletion<HttpRequestMgr> {
 public:
     using DelegateProgress =

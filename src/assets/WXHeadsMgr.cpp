@@ -1,10 +1,10 @@
 #include "assets/WXHeadsMgr.h"
 
 #include <memory>
-#include <stdexcept>
 
+#include "engine/content/UrlFetch.h"
 #include "engine/io/QrEncoder.h"
-#include "engine/net/UrlFetch.h"
+#include "engine/log/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Image.h"
 
@@ -69,7 +69,11 @@ void WXHeadsMgr::SetShareQRTexture(const std::optional<std::string>& url, Image*
     }
     std::string error;
     std::optional<QrEncoder::Picture> picture = QrEncoder::Render(*url, kQRSize, kQRSize, kQRMargin, &error);
-    if (!picture) throw std::invalid_argument("SetShareQRTexture: " + error);
+    if (!picture) {
+        // Nothing to show: the image keeps what it had.
+        Log::Warning("SetShareQRTexture: " + error);
+        return;
+    }
     auto* texture = new Texture2D(picture->width, picture->height);
     texture->SetName("QRCode");
     texture->SetPixels32(std::move(picture->pixels));

@@ -29,8 +29,8 @@ public:
     // and caches nothing, so the next request fetches again.
     void GetWXHead(const std::string& url, Image* headImage);
     // Sets the QR code of `url` (the text to encode) on `image`, rendered once per text. No text
-    // (nullopt) does nothing; a text that has no QR code (empty, or too long) throws
-    // std::invalid_argument.
+    // (nullopt) does nothing; a text that has no QR code (empty, or too long for one) sets nothing
+    // and logs a warning.
     void SetShareQRTexture(const std::optional<std::string>& url, Image* image);
     // Destroys every cached avatar sprite (not its texture) and empties the avatar cache; the QR
     // cache and fetches in progress stay.

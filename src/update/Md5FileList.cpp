@@ -1,6 +1,7 @@
 #include "update/Md5FileList.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -73,6 +74,15 @@ bool SplitEntry(std::string_view line, std::string_view& md5, std::string_view& 
     md5 = line.substr(0, space);
     path = line.substr(space + 1);
     return true;
+}
+
+// Why a server path may not be downloaded, or null when it may.
+const char* Refused(std::string_view path) {
+    if (path.find('\\') != std::string_view::npos) return "its path holds a backslash";
+    if (!FileUtil::IsSafeRelativePath(path)) return "its path leaves the download folder";
+    if (path == Md5FileList::kFileName || path == Md5FileList::kTmpFileName)
+        return "the update keeps that file";
+    return nullptr;
 }
 
 }  // namespace
@@ -148,9 +158,10 @@ size_t Md5FileList::CheckFilesNeedUpdate(std::string serverText) {
         auto local = m_localFiles.find(std::string(path));
         if (local != m_localFiles.end() && local->second == md5) continue;
         if (path.empty()) continue;
-        // The path names a file to write below the download folder: it must stay there.
-        if (!FileUtil::IsSafeRelativePath(path)) {
-            Log::Warning("md5 list entry skipped, its path leaves the download folder: " + std::string(path));
+        // The path names a file to delete and write below the download folder: it must stay there and
+        // leave the update's own files alone.
+        if (const char* why = Refused(path)) {
+            Log::Warning("md5 list entry skipped, " + std::string(why) + ": " + std::string(path));
             continue;
         }
         m_filesNeedUpdate.emplace_back(path);
@@ -163,13 +174,39 @@ std::optional<std::string> Md5FileList::TakeNextFile() {
     if (m_filesNeedUpdate.empty()) return std::nullopt;
     std::string path = std::move(m_filesNeedUpdate.front());
     m_filesNeedUpdate.pop_front();
-    m_localFiles[path] = m_UpdateFileMd5[path];
     return path;
 }
 
+void Md5FileList::MarkUpdated(const std::string& path) {
+    auto pending = m_UpdateFileMd5.find(path);
+    if (pending != m_UpdateFileMd5.end()) m_localFiles[path] = pending->second;
+}
+
+std::string Md5FileList::PendingMd5(const std::string& path) const {
+    auto pending = m_UpdateFileMd5.find(path);
+    return pending == m_UpdateFileMd5.end() ? std::string() : pending->second;
+}
+
+bool Md5FileList::MatchesDigest(std::string_view listed, std::string_view actual) {
+    const bool hex = listed.size() == 32 && std::all_of(listed.begin(), listed.end(), [](char c) {
+                         return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+                     });
+    if (!hex) return listed == actual;
+    return actual.size() == 32 &&
+           std::equal(listed.begin(), listed.end(), actual.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
 std::string Md5FileList::LocalMd5Text() const {
-    std::string text = m_appVersion + "\n";
-    for (const auto& [path, md5] : m_localFiles) text += md5 + " " + path + "\n";
+    // Rewritten after every downloaded file: built in one buffer.
+    size_t size = m_appVersion.size() + 1;
+    for (const auto& [path, md5] : m_localFiles) size += md5.size() + path.size() + 2;
+    std::string text;
+    text.reserve(size);
+    text.append(m_appVersion).push_back('\n');
+    for (const auto& [path, md5] : m_localFiles) text.append(md5).append(" ").append(path).push_back('\n');
     return text;
 }
 

@@ -21,6 +21,8 @@ namespace gh {
 class Md5FileList {
 public:
     static constexpr const char* kFileName = "md5files.txt";
+    // The scratch download of the update, beside the list.
+    static constexpr const char* kTmpFileName = "tmp.zip";
 
     // The version number of a decimal version text: the text read as a single-precision number v
     // (surrounding white space allowed), then (v + 0.00001) × 100 in single precision, truncated toward
@@ -48,13 +50,22 @@ public:
     bool IsLocalListCurrent(const std::optional<std::string>& text, int32_t* listVersion = nullptr);
     // Queues every server entry that differs from the local table (server-list order; a path listed
     // twice is queued twice, with the later md5 pending). Nothing is queued when the server's version
-    // number (0 when its line 1 does not parse) is below the app's. Entries with an empty path or a
-    // path that would leave the download folder are skipped (the latter with a warning). Returns the
-    // number of queued paths.
+    // number (0 when its line 1 does not parse) is below the app's. Entries with an empty path are
+    // skipped; so are, with a warning, paths that would leave the download folder (absolute, a ".."
+    // part, a drive prefix), paths with a backslash, and the update's own files "md5files.txt" and
+    // "tmp.zip". Returns the number of queued paths.
     size_t CheckFilesNeedUpdate(std::string serverText);
-    // Takes the next queued path and records its pending md5 in the local table at once (the list on
-    // disk follows only with SaveLocalMd5File). nullopt when the queue is empty.
+    // Takes the next queued path; nullopt when the queue is empty. The local table is left alone until
+    // the file is installed (MarkUpdated).
     std::optional<std::string> TakeNextFile();
+    // Records the pending md5 of an installed path in the local table (the list on disk follows with
+    // SaveLocalMd5File).
+    void MarkUpdated(const std::string& path);
+    // The server md5 queued for `path` ("" when none).
+    std::string PendingMd5(const std::string& path) const;
+    // Whether the digest of an installed file (32 lower-case hexadecimal digits) is the one the list
+    // gives: without letter case when the listed md5 is 32 hexadecimal digits, exactly otherwise.
+    static bool MatchesDigest(std::string_view listed, std::string_view actual);
     // Writes the app's version text and every local entry to the list file (the whole file replaced).
     // A failure is logged, as every write of GameUtils::SaveFileText is.
     void SaveLocalMd5File() const;

@@ -1,10 +1,8 @@
 #include "update/UICheckUpdate.h"
 
-#include <cctype>
 #include <exception>
 #include <fstream>
 #include <istream>
-#include <streambuf>
 #include <vector>
 
 #include "assets/ResourceMgr.h"
@@ -12,13 +10,15 @@
 #include "core/GameMgr.h"
 #include "core/LuaManager.h"
 #include "core/Yielders.h"
+#include "engine/content/UrlFetch.h"
 #include "engine/device/Application.h"
+#include "engine/io/ByteViewStream.h"
+#include "engine/io/Ed25519.h"
 #include "engine/io/Errors.h"
 #include "engine/io/FileUtil.h"
 #include "engine/log/Log.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
-#include "engine/net/UrlFetch.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "ui/UIMessageBox.h"
@@ -30,38 +30,33 @@ namespace {
 
 constexpr const char* kRetryMessage = "下载出错,请确认你的网络环境再尝试下载";
 
-// Reads a text in place: Res.zip is extracted straight from the fetched bytes, never copied.
-class TextViewBuf : public std::streambuf {
-public:
-    explicit TextViewBuf(const std::string& text) {
-        char* p = const_cast<char*>(text.data());
-        setg(p, p, p + text.size());
-    }
-};
-
-class TextViewStream : public std::istream {
-public:
-    explicit TextViewStream(const std::string& text) : std::istream(nullptr), m_buf(text) { rdbuf(&m_buf); }
-
-private:
-    TextViewBuf m_buf;
-};
-
-bool SameDigest(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // "下载错误:{0} (Code:{1})".
 std::string StatusError(const std::string& reason, int64_t code) {
     return "下载错误:" + reason + " (Code:" + std::to_string(code) + ")";
 }
 
-std::string TimeoutText(const HttpRequest& request) {
-    return request.state() == HttpRequestState::ConnectionTimedOut ? "connection timed out" : "timed out";
+// Whether wiping the download folder stays inside the app's data: not when the persistent data folder
+// is empty or a root ("/", "C:"), where the download folder would be a folder of the whole device.
+bool MayWipeBelow(std::string persistent) {
+    while (!persistent.empty() && (persistent.back() == '/' || persistent.back() == '\\'))
+        persistent.pop_back();
+    if (persistent.empty()) return false;
+    return !(persistent.size() == 2 && persistent[1] == ':');
+}
+
+// The update's public key from app.json ("update": {"publicKey": 64 hexadecimal digits}): none when no
+// key is set; `bad` when one is set that is no key.
+std::optional<std::string> UpdatePublicKey(bool& bad) {
+    bad = false;
+    const nlohmann::json& settings = Application::settings();
+    auto update = settings.find("update");
+    if (update == settings.end() || !update->is_object()) return std::nullopt;
+    auto key = update->find("publicKey");
+    if (key == update->end() || key->is_null()) return std::nullopt;
+    std::optional<std::string> bytes =
+        key->is_string() ? Ed25519::KeyFromHex(key->get<std::string>()) : std::nullopt;
+    bad = !bytes;
+    return bytes;
 }
 
 void AppendFile(const std::string& path, const std::vector<std::string>& fragments) {
@@ -74,13 +69,16 @@ void AppendFile(const std::string& path, const std::vector<std::string>& fragmen
 
 }  // namespace
 
-std::string UICheckUpdate::ZipUrl(const std::string& base, const std::string& path) {
+std::string UICheckUpdate::ZipPath(const std::string& path) {
     const size_t slash = path.rfind('/');
     const size_t dot = path.rfind('.');
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    const std::string stem = hasExtension ? path.substr(0, dot) : path;
-    std::string url = base + kFilesFolder;
-    for (char c : stem) {
+    return kFilesFolder + (hasExtension ? path.substr(0, dot) : path) + ".zip";
+}
+
+std::string UICheckUpdate::ZipUrl(const std::string& base, const std::string& path) {
+    std::string url = base;
+    for (char c : ZipPath(path)) {
         switch (c) {
             case '%':
                 url += "%25";
@@ -95,7 +93,7 @@ std::string UICheckUpdate::ZipUrl(const std::string& base, const std::string& pa
                 url += c;
         }
     }
-    return url + ".zip";
+    return url;
 }
 
 void UICheckUpdate::Start() {
@@ -122,7 +120,7 @@ void UICheckUpdate::CheckUpdate() {
         Log::Error("UICheckUpdate: the app's version cannot be read: " + std::string(e.what()));
         return;
     }
-    m_tmpFileDir = folder + kTmpFile;
+    m_tmpFileDir = folder + Md5FileList::kTmpFileName;
     SetInfo("Check Update now.");
     SetProgress(0);
     LoadLocalMd5Info();
@@ -151,6 +149,11 @@ void UICheckUpdate::LoadLocalMd5Info() {
         DownLoadServerMD5File();
         return;
     }
+    if (!MayWipeBelow(Application::persistentDataPath())) {
+        Log::Error("UICheckUpdate: the download folder " + ResourceMgr::DataPath() +
+                   " is not inside an app data folder; it is not wiped and nothing is unpacked");
+        return;
+    }
     try {
         GameUtils::DeleteDirectory(ResourceMgr::DataPath());
     } catch (const IoError& e) {
@@ -169,24 +172,33 @@ Routine UICheckUpdate::_UnzipLocalClientRes() {
     SetInfo("首次加载需要解压资源(解压资源不消耗流量)");
     co_await Yielders::EndOfFrame();
 
-    const std::string url = "file://" + Application::streamingAssetsPath() + kBuiltInZip;
-    Log::Info(url);
-    std::shared_ptr<UrlFetch> fetch = UrlFetch::Start(url);
+    const std::string path = Application::streamingAssetsPath() + kBuiltInZip;
+    Log::Info(path);
+    std::shared_ptr<UrlFetch> fetch = UrlFetch::Start("file://" + path);
     co_await fetch;
 
     if (fetch->error().empty()) {
-        bool unpacked = true;
+        // The list goes in last, in a pass of its own: a start cut short while unpacking finds no list
+        // that vouches for files that never arrived, and unpacks again.
+        const std::string& zip = fetch->bytes();
+        auto isList = [](const std::string& name) { return name == Md5FileList::kFileName; };
+        bool unpacked = false;
         try {
-            UnzipOneFile(std::make_unique<TextViewStream>(fetch->bytes()), ResourceMgr::DataPath());
+            ZipExtractor::Result content =
+                UnzipOneFile(std::make_unique<ByteViewStream>(zip), ResourceMgr::DataPath(),
+                             [&](const std::string& name) { return !isList(name); });
+            unpacked =
+                content.failed == 0 &&
+                UnzipOneFile(std::make_unique<ByteViewStream>(zip), ResourceMgr::DataPath(), isList).failed ==
+                    0;
         } catch (const std::exception& e) {
             Log::Error("解压错误: " + std::string(e.what()));
-            unpacked = false;
         }
         co_await Yielders::EndOfFrame();
         try {
             if (!unpacked) {
-                // Part of the content is missing: a list from the damaged zip must not vouch for
-                // it, so nothing counts as present and the next start unpacks again.
+                // Part of the content is missing: no list may vouch for it, so nothing counts as present
+                // and the next start unpacks again.
                 GameUtils::FileDelete(m_md5Files->m_md5InfoDir);
             } else if (std::optional<std::string> list = m_md5Files->ReadLocalMd5Txt();
                        list && !list->empty()) {
@@ -201,8 +213,10 @@ Routine UICheckUpdate::_UnzipLocalClientRes() {
     DownLoadServerMD5File();
 }
 
-void UICheckUpdate::UnzipOneFile(std::unique_ptr<std::istream> input, const std::string& folder) {
-    GameUtils::UnzipOneFile(std::move(input), folder);
+ZipExtractor::Result UICheckUpdate::UnzipOneFile(std::unique_ptr<std::istream> input,
+                                                 const std::string& folder,
+                                                 std::function<bool(const std::string&)> accept) {
+    return GameUtils::UnzipOneFile(std::move(input), folder, std::move(accept));
 }
 
 void UICheckUpdate::DownLoadServerMD5File() {
@@ -248,7 +262,16 @@ void UICheckUpdate::OnDownLoadServerMD5File(HttpRequest& request, HttpResponse* 
     if (&request != m_NowRequest.get() || request.state() == HttpRequestState::Aborted) return;
     if (response) {
         if (response->IsSuccess()) {
-            CheckFilesNeedUpdate(response->data);
+            bool badKey = false;
+            std::optional<std::string> key = UpdatePublicKey(badKey);
+            if (badKey) {
+                Log::Error("UICheckUpdate: the setting update.publicKey is not 64 hexadecimal digits");
+                ShowDownloadError("下载错误:更新签名密钥无效", true);
+            } else if (key) {
+                DownLoadServerMD5Signature(std::move(*key), std::move(response->data));
+            } else {
+                CheckFilesNeedUpdate(response->data);
+            }
         } else if (response->statusCode == 404) {
             Log::Info("Server not have md5info...");
             CheckUpdateFinish();
@@ -257,12 +280,50 @@ void UICheckUpdate::OnDownLoadServerMD5File(HttpRequest& request, HttpResponse* 
         }
         return;
     }
-    if (const std::optional<HttpError>& e = request.exception()) {
-        ShowDownloadError(
-            e->IsSocketError() ? StatusError(e->message, e->socketError) : "下载错误:" + e->message, true);
+    ShowListFailure(request);
+}
+
+void UICheckUpdate::ShowListFailure(const HttpRequest& request) {
+    const std::optional<HttpError>& e = request.exception();
+    if (!e) {
+        ShowDownloadError("下载错误:the request ended without a reply", true);
         return;
     }
-    ShowDownloadError("下载错误:" + TimeoutText(request), true);
+    ShowDownloadError(e->IsSocketError() ? StatusError(e->message, e->socketError) : "下载错误:" + e->message,
+                      true);
+}
+
+void UICheckUpdate::DownLoadServerMD5Signature(std::string key, std::string list) {
+    Ref<UICheckUpdate> self(this);
+    auto request = HttpRequest::Create(
+        m_updateUrl + Md5FileList::kFileName + kSignatureSuffix, HttpMethod::Get,
+        [self, key = std::move(key), list = std::move(list)](HttpRequest& r, HttpResponse* response) {
+            if (UICheckUpdate* view = self.Get()) view->OnDownLoadServerMD5Signature(r, response, key, list);
+        });
+    m_NowRequest = request;
+    request->Send();
+}
+
+void UICheckUpdate::OnDownLoadServerMD5Signature(HttpRequest& request, HttpResponse* response,
+                                                 const std::string& key, const std::string& list) {
+    if (&request != m_NowRequest.get() || request.state() == HttpRequestState::Aborted) return;
+    if (!response) {
+        ShowListFailure(request);
+        return;
+    }
+    // With an update key set, an unsigned list is a list that failed to download.
+    if (!response->IsSuccess()) {
+        Log::Error("UICheckUpdate: no signature for md5files.txt: " + std::to_string(response->statusCode) +
+                   " " + response->message);
+        ShowDownloadError(StatusError(response->message, response->statusCode), true);
+        return;
+    }
+    if (!Ed25519::Verify(key, list, response->data)) {
+        Log::Error("UICheckUpdate: the signature of md5files.txt does not match the update key");
+        ShowDownloadError("下载错误:更新文件列表签名无效", true);
+        return;
+    }
+    CheckFilesNeedUpdate(list);
 }
 
 void UICheckUpdate::CheckFilesNeedUpdate(std::string serverText) {
@@ -307,7 +368,9 @@ void UICheckUpdate::DownLoadOneFile() {
         GameUtils::CreateDirectory(m_fileDirectoryDir);
         GameUtils::FileDelete(target);
         GameUtils::FileDelete(m_tmpFileDir);
-        if (!FileUtil::WriteAll(m_tmpFileDir, "")) throw IoError("cannot create " + m_tmpFileDir);
+        // The scratch file is no file of the game: it needs no atomic replacement.
+        if (!std::ofstream(m_tmpFileDir, std::ios::binary | std::ios::trunc))
+            throw IoError("cannot create " + m_tmpFileDir);
         request = HttpRequest::Create(ZipUrl(m_updateUrl, m_fileDownloading), HttpMethod::Get,
                                       [self](HttpRequest& r, HttpResponse* response) {
                                           if (UICheckUpdate* view = self.Get())
@@ -355,22 +418,29 @@ void UICheckUpdate::OnDownLoadFileData(HttpRequest& request, HttpResponse* respo
         InstallDownloadedFile();
         return;
     }
-    if (const std::optional<HttpError>& e = request.exception()) {
-        ShowDownloadError(
-            e->IsSocketError() ? e->message + "(Code:" + std::to_string(e->socketError) + ")" : e->message,
-            false);
+    const std::optional<HttpError>& e = request.exception();
+    if (!e) {
+        ShowDownloadError("下载错误:the request ended without a reply", false);
         return;
     }
-    ShowDownloadError("下载错误:" + TimeoutText(request), false);
+    ShowDownloadError(
+        e->IsSocketError() ? e->message + "(Code:" + std::to_string(e->socketError) + ")" : e->message,
+        false);
 }
 
 void UICheckUpdate::InstallDownloadedFile() {
     const std::string& path = m_fileDownloading;
     const std::string target = ResourceMgr::DataPath() + path;
+    // A zip of a file at the top of the download folder may not bring the update's own files.
+    const bool top = m_fileDirectoryDir == ResourceMgr::DataPath();
+    auto accept = [top](const std::string& name) {
+        return !top || (name != Md5FileList::kFileName && name != Md5FileList::kTmpFileName);
+    };
+    ZipExtractor::Result unzipped;
     try {
         std::unique_ptr<std::ifstream> zip = std::make_unique<std::ifstream>(m_tmpFileDir, std::ios::binary);
         if (!*zip) throw IoError("cannot open " + m_tmpFileDir);
-        UnzipOneFile(std::move(zip), m_fileDirectoryDir);
+        unzipped = UnzipOneFile(std::move(zip), m_fileDirectoryDir, accept);
     } catch (const std::exception& e) {
         Log::Error("解压错误: " + std::string(e.what()));
         ShowDownloadError("解压错误: " + std::string(e.what()), false);
@@ -381,18 +451,20 @@ void UICheckUpdate::InstallDownloadedFile() {
     } catch (const IoError& e) {
         Log::Warning("UICheckUpdate: " + std::string(e.what()));
     }
-
-    // The file counts as installed only when it is the one the server list describes.
-    auto pending = m_md5Files->m_UpdateFileMd5.find(path);
-    const std::string expected = pending == m_md5Files->m_UpdateFileMd5.end() ? "" : pending->second;
+    // A file counts as installed only when its zip unpacked whole and it is the one the server list
+    // describes; otherwise the list keeps the old md5 and the file is offered again.
+    if (unzipped.failed != 0) {
+        ShowDownloadError("解压错误: " + path, false);
+        return;
+    }
+    const std::string expected = m_md5Files->PendingMd5(path);
     std::string actual;
     try {
         actual = GameUtils::MD5file(target);
     } catch (const IoError& e) {
-        actual.clear();
         Log::Warning("UICheckUpdate: " + path + " is not in its zip: " + std::string(e.what()));
     }
-    if (!SameDigest(actual, expected)) {
+    if (!Md5FileList::MatchesDigest(expected, actual)) {
         if (!actual.empty())
             Log::Warning("UICheckUpdate: md5 of " + path + " is " + actual + ", the list says " + expected);
         try {
@@ -403,6 +475,7 @@ void UICheckUpdate::InstallDownloadedFile() {
         ShowDownloadError("文件校验失败: " + path, false);
         return;
     }
+    m_md5Files->MarkUpdated(path);
     m_md5Files->SaveLocalMd5File();
     CheckDownOneFile();
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/io/ZipExtractor.h"
 #include "engine/math/Vector.h"
 #include "engine/scene/SceneObject.h"
 
@@ -17,6 +18,7 @@ class ByteBuffer;
 class Camera;
 class HttpRequest;
 class HttpResponse;
+class Image;
 class MemoryStream;
 class Text;
 class Texture2D;
@@ -101,8 +103,10 @@ public:
 
     // Nothing for a null text; otherwise SaveFileBytes of its UTF-8 bytes (no byte-order mark).
     static void SaveFileText(const std::string& filepath, std::optional<std::string_view> data);
-    // Nothing for null bytes; otherwise creates the file or empties an existing one and writes every
-    // byte. Creates no folder. Never throws: a failure is one error line in the log.
+    // Nothing for null bytes; otherwise replaces the file (or creates it) with the bytes, atomically:
+    // they go to a temporary file in the same folder that is then renamed over the name, so the name
+    // never holds half a file. Creates no folder. Never throws: a failure is one error line in the log
+    // and leaves the file as it was.
     static void SaveFileBytes(const std::string& filepath, const std::vector<uint8_t>* bytes);
     // Whether a file (not a folder) exists there.
     static bool FileExists(const std::string& filepath);
@@ -115,12 +119,11 @@ public:
     static std::optional<std::vector<uint8_t>> LoadFileBytes(const std::string& filepath);
     // Creates the folder with any missing folders above it.
     static void CreateDirectory(const std::string& path);
-    // Deletes the folder with everything inside it when it exists (symbolic links inside are removed,
-    // never followed); a file there fails.
+    // Deletes the folder with everything inside it when it exists. Symbolic links inside are removed,
+    // never followed; a link given as the path is removed itself. A file there fails.
     static void DeleteDirectory(const std::string& path);
-    // 32 lower-case hexadecimal digits of the file's MD5 digest. The file is opened for reading and
-    // writing, so a file that may not be written fails too; any failure is an IoError whose message is
-    // "md5file() fail, error:" followed by the reason.
+    // 32 lower-case hexadecimal digits of the file's MD5 digest; the file is opened read-only. Any
+    // failure is an IoError whose message is "md5file() fail, error:" followed by the reason.
     static std::string MD5file(const std::string& file);
 
     // Extracts the zip file at _inputFile with UnzipOneFile. A file that cannot be opened fails.
@@ -128,20 +131,28 @@ public:
     // Extracts the zip archive held in `bytes` with UnzipOneFile. Null bytes fail.
     static void UnzipFileByBytes(const std::vector<uint8_t>* bytes, std::string _outputPath);
     // Extracts every entry of the zip archive read from the stream, in stored order, below
-    // _outputPath (a backslash read as "/"; the folder is created). Nothing happens for a null stream
-    // or an empty output path. The stream is the extraction's from here on and is closed when it ends.
+    // _outputPath (a backslash read as "/"; the folder is created) by the rules of ZipExtractor: no
+    // entry writes outside the folder or through a link, and each file is replaced whole or not at all.
+    // Nothing happens for a null stream or an empty output path. The stream is the extraction's from
+    // here on and is closed when it ends.
     //
-    // Entry rules: an entry with an empty name, an absolute name, a ".." part, or a path that runs
-    // through a symbolic link is skipped (a warning line), so no entry ever writes outside the folder;
-    // no link is ever created (link and device entries the reader tells apart are skipped, the others
-    // arrive as plain files). A folder entry creates its folder. A file entry creates its
-    // folders and replaces the file; a failure while writing it (or damaged data inside it) logs
-    // "解压错误: " with the failure and extraction goes on with the next entry (the partly written
-    // file stays). A header that cannot be read (a damaged or cut archive), a folder that cannot be
-    // created or data that is no zip archive fail with IoError; the entries extracted before stay.
-    static void UnzipOneFile(std::unique_ptr<std::istream> _inputStream, std::string _outputPath);
+    // A file entry that cannot be written (or whose data is damaged) logs "解压错误: " with the failure
+    // and extraction goes on with the next entry. A header that cannot be read (a damaged or cut
+    // archive), a folder that cannot be created or data that is no zip archive fail with IoError; the
+    // entries extracted before stay. The result counts the entries (host callers tell a clean
+    // extraction from one with failed entries; scripts get nothing).
+    // `accept`, when set, limits the extraction to the entries it takes (ZipExtractor::Options).
+    static ZipExtractor::Result UnzipOneFile(std::unique_ptr<std::istream> _inputStream,
+                                             std::string _outputPath,
+                                             std::function<bool(const std::string&)> accept = {});
     // The same for the scripts' byte stream: reads from its position on, and closes it at the end.
     static void UnzipOneFile(MemoryStream* _inputStream, std::string _outputPath);
+
+    // ---- Remote images (GameUtilsImages.cpp) -----------------------------------------------------------
+
+    // Shows the image at `url` in `image` through the remote-image loader
+    // (AsyncImageDownload::SetAsyncImage): from memory, the image cache or a download.
+    static void DownloadImage(const std::string& url, Image* image);
 
     // ---- Transforms, layers and layout (GameUtilsTransform.cpp) --------------------------------------
     //

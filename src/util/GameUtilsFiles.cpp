@@ -13,10 +13,12 @@
 #include <memory>
 #include <streambuf>
 
+#include "engine/io/AtomicFile.h"
+#include "engine/io/ByteViewStream.h"
 #include "engine/io/Errors.h"
 #include "engine/io/FileUtil.h"
 #include "engine/io/MemoryStream.h"
-#include "engine/io/ZipEntryReader.h"
+#include "engine/io/ZipExtractor.h"
 #include "engine/log/Log.h"
 #include "util/GameUtils.h"
 
@@ -25,9 +27,6 @@ namespace gh {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The extraction copies entry data through a buffer of this size.
-constexpr size_t kCopyBuffer = 1024;
 
 std::string Reason(int err) {
     return std::strerror(err);
@@ -46,33 +45,13 @@ struct Fd {
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
-    // Closes now and reports a failure of the close itself (a write the system had still to finish).
-    int Close() {
-        int r = ::close(fd);
-        fd = -1;
-        return r;
-    }
 };
 
-bool WriteFully(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The bytes written to a file: "" on success, else the reason.
+// Replaces the file whole: "" on success, else the reason. Nothing is left behind a failure.
 std::string WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-    Fd f(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (f.fd < 0) return Reason(errno);
-    if (!WriteFully(f.fd, data, size)) return Reason(errno);
-    if (f.Close() != 0) return Reason(errno);
+    std::string why;
+    if (!AtomicFile::WriteAll(path, std::string_view(reinterpret_cast<const char*>(data), size), &why))
+        return why;
     return {};
 }
 
@@ -138,15 +117,6 @@ std::string DecodeUtf8(std::string bytes) {
 
 // ---- zip extraction
 
-// A read-only stream buffer over bytes the caller keeps alive.
-class BytesBuf : public std::streambuf {
-public:
-    BytesBuf(const uint8_t* data, size_t size) {
-        char* p = const_cast<char*>(reinterpret_cast<const char*>(data));
-        setg(p, p, p + size);
-    }
-};
-
 // The scripts' byte stream read from its position on.
 class MemoryStreamBuf : public std::streambuf {
 public:
@@ -160,6 +130,21 @@ protected:
         if (n <= 0) return traits_type::eof();
         setg(m_buf, m_buf, m_buf + n);
         return traits_type::to_int_type(*gptr());
+    }
+    // Seeking lets the extraction read the archive's directory before its entries.
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+        const int64_t current = m_stream->Position() - (egptr() - gptr());
+        const int64_t base = dir == std::ios_base::beg   ? 0
+                             : dir == std::ios_base::cur ? current
+                                                         : m_stream->Length();
+        const int64_t at = base + off;
+        if (at < 0 || at > m_stream->Length()) return pos_type(off_type(-1));
+        m_stream->SetPosition(at);
+        setg(m_buf, m_buf, m_buf);
+        return pos_type(at);
+    }
+    pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
+        return seekoff(off_type(pos), std::ios_base::beg, which);
     }
 
 private:
@@ -179,45 +164,6 @@ public:
 private:
     Buf m_buf;
 };
-
-// Whether any folder between `root` (excluded) and `path` (excluded) is a symbolic link: writing
-// through one could land outside the folder.
-bool RunsThroughLink(const std::string& root, const std::string& relative) {
-    size_t pos = 0;
-    while ((pos = relative.find('/', pos)) != std::string::npos) {
-        std::string dir = root + relative.substr(0, pos);
-        std::error_code ec;
-        if (fs::is_symlink(fs::symlink_status(dir, ec))) return true;
-        ++pos;
-    }
-    return false;
-}
-
-// Writes one file entry; "" on success, else the failure in its full text form.
-std::string ExtractFile(ZipEntryReader& reader, const std::string& target, const std::string& name) {
-    std::string parent = target.substr(0, target.rfind('/') + 1);
-    std::error_code ec;
-    fs::create_directories(parent, ec);
-    if (ec) return "IoError: cannot create the folder " + parent + ": " + ec.message();
-    // O_NOFOLLOW: an existing link at the target is never written through.
-    Fd f(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (f.fd < 0) return "IoError: cannot create " + target + ": " + Reason(errno);
-    uint8_t buf[kCopyBuffer];
-    for (;;) {
-        std::string why;
-        std::ptrdiff_t n = reader.Read(buf, sizeof buf, &why);
-        if (n < 0) return "IoError: damaged data in entry " + name + ": " + why;
-        if (n == 0) break;
-        if (!WriteFully(f.fd, buf, static_cast<size_t>(n)))
-            return "IoError: cannot write " + target + ": " + Reason(errno);
-    }
-    if (f.Close() != 0) return "IoError: cannot write " + target + ": " + Reason(errno);
-    return {};
-}
-
-void SkipEntry(const std::string& name, const char* why) {
-    Log::Warning("UnzipOneFile: entry skipped, " + std::string(why) + ": " + name);
-}
 
 }  // namespace
 
@@ -282,7 +228,7 @@ std::string GameUtils::MD5file(const std::string& file) {
     auto fail = [](const std::string& why) -> std::string { throw IoError("md5file() fail, error:" + why); };
     std::error_code ec;
     if (fs::is_directory(file, ec)) return fail(file + ": is a folder");
-    Fd f(::open(file.c_str(), O_RDWR | O_CLOEXEC));
+    Fd f(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (f.fd < 0) return fail(file + ": " + Reason(errno));
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) return fail("MD5 is not available");
@@ -320,8 +266,7 @@ void GameUtils::UnzipFileByPath(const std::string& _inputFile, std::string _outp
 
 void GameUtils::UnzipFileByBytes(const std::vector<uint8_t>* bytes, std::string _outputPath) {
     if (!bytes) throw IoError("GameUtils.UnzipFileByBytes: the bytes are null");
-    UnzipOneFile(std::make_unique<OwningIstream<BytesBuf>>(bytes->data(), bytes->size()),
-                 std::move(_outputPath));
+    UnzipOneFile(std::make_unique<ByteViewStream>(bytes->data(), bytes->size()), std::move(_outputPath));
 }
 
 void GameUtils::UnzipOneFile(MemoryStream* _inputStream, std::string _outputPath) {
@@ -330,64 +275,19 @@ void GameUtils::UnzipOneFile(MemoryStream* _inputStream, std::string _outputPath
     UnzipOneFile(std::make_unique<OwningIstream<MemoryStreamBuf>>(_inputStream), std::move(_outputPath));
 }
 
-void GameUtils::UnzipOneFile(std::unique_ptr<std::istream> _inputStream, std::string _outputPath) {
+ZipExtractor::Result GameUtils::UnzipOneFile(std::unique_ptr<std::istream> _inputStream,
+                                             std::string _outputPath,
+                                             std::function<bool(const std::string&)> accept) {
     for (char& c : _outputPath)
         if (c == '\\') c = '/';
-    if (!_inputStream || _outputPath.empty()) return;
-    std::error_code ec;
-    fs::create_directories(_outputPath, ec);
-    if (ec) Fail("UnzipOneFile", _outputPath, "cannot create the folder: " + ec.message());
-    const std::string root = _outputPath.back() == '/' ? _outputPath : _outputPath + "/";
-
-    std::istream& in = *_inputStream;
-    ZipEntryReader reader;
-    std::string why;
-    bool opened = reader.Open(
-        [&in](char* buffer, size_t size, std::string& error) -> std::ptrdiff_t {
-            in.read(buffer, static_cast<std::streamsize>(size));
-            if (in.bad()) {
-                error = "the stream cannot be read";
-                return -1;
-            }
-            return in.gcount();
-        },
-        &why);
-    if (!opened) Fail("UnzipOneFile", _outputPath, why);
-
-    ZipEntryReader::Entry entry;
-    int extracted = 0;
-    for (;;) {
-        ZipEntryReader::Status status = reader.Next(entry, &why);
-        if (status == ZipEntryReader::Status::End) return;
-        if (status != ZipEntryReader::Status::Ok)
-            Fail("UnzipOneFile", _outputPath,
-                 "damaged zip archive after " + std::to_string(extracted) + " entries: " + why);
-        const std::string& name = entry.name;
-        if (name.empty()) continue;
-        if (!FileUtil::IsSafeRelativePath(name)) {
-            SkipEntry(name, "it leaves the folder");
-            continue;
-        }
-        if (entry.kind == ZipEntryReader::Kind::Link || entry.kind == ZipEntryReader::Kind::Other) {
-            SkipEntry(name,
-                      entry.kind == ZipEntryReader::Kind::Link ? "a symbolic link" : "not a file or folder");
-            continue;
-        }
-        if (RunsThroughLink(root, name)) {
-            SkipEntry(name, "its path runs through a symbolic link");
-            continue;
-        }
-        ++extracted;
-        const std::string target = root + name;
-        if (entry.kind == ZipEntryReader::Kind::Directory) {
-            fs::create_directories(target, ec);
-            if (ec || !fs::is_directory(target, ec))
-                Fail("UnzipOneFile", target,
-                     "cannot create the folder: " + (ec ? ec.message() : "a file is in the way"));
-            continue;
-        }
-        std::string failure = ExtractFile(reader, target, name);
-        if (!failure.empty()) Log::Error("解压错误: " + failure);
+    if (!_inputStream || _outputPath.empty()) return {};
+    ZipExtractor::Options options;
+    options.accept = std::move(accept);
+    auto logFailure = [](const std::string& failure) { Log::Error("解压错误: " + failure); };
+    try {
+        return ZipExtractor::Extract(*_inputStream, _outputPath, logFailure, options);
+    } catch (const IoError& e) {
+        Fail("UnzipOneFile", _outputPath, e.what());
     }
 }
 

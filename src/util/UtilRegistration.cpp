@@ -16,6 +16,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "net/ByteBuffer.h"
 #include "util/GameUtils.h"
@@ -296,6 +297,8 @@ void PublishGameUtils(LuaState& lua) {
     PublishTextMembers(t);
     PublishIdMembers(t);
     PublishFileMembers(t);
+    // GameUtils.DownloadImage(url, image): the image at url shown in image (the remote-image cache).
+    t.Static("DownloadImage", &GameUtils::DownloadImage);
     PublishTransformMembers(t);
     PublishWidgetMembers(t);
     PublishMiscMembers(lua, t);

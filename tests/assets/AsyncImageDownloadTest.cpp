@@ -91,6 +91,29 @@ TEST(AsyncImageDownloadHash, IsTheHashOfTheUtf16CodeUnits) {
         EXPECT_EQ(AsyncImageDownload::ImageHash(c.utf8), HashOfUnits(c.units)) << c.utf8;
 }
 
+TEST_F(AsyncImageDownloadTest, ACachedImageIsShownWithoutTheNetwork) {
+    const std::string url = "http://img.test/1.png";
+    EXPECT_EQ(AsyncImageDownload::ImageHash(url), -937643264);
+    AsyncImageDownload* loader = AsyncImageDownload::Instance();
+    ASSERT_EQ(loader->CacheFile(-937643264), loader->path() + "-937643264.txt");
+    auto* t = new Texture2D(3, 2);
+    t->SetPixel32(2, 1, Color32{1, 2, 3, 255});
+    ASSERT_TRUE(FileUtil::WriteAll(loader->CacheFile(-937643264), t->EncodeToPNG()));
+    Image* img = NewImage();
+    loader->SetAsyncImage(url, img);
+    // A file is read at once: no request is ever made for that host.
+    ASSERT_EQ(HttpClient::ActiveCount(), 0u);
+    ASSERT_TRUE(UntilSprite(img));
+    EXPECT_EQ(HttpClient::ActiveCount(), 0u);
+    Sprite* s = img->sprite();
+    EXPECT_EQ(s->texture()->width(), 3);
+    EXPECT_EQ(s->texture()->height(), 2);
+    EXPECT_EQ(s->rect(), Rect(0, 0, 3, 2));
+    EXPECT_EQ(s->pivot(), Vector2(0, 0));
+    EXPECT_EQ(s->texture()->GetPixel32(2, 1), (Color32{1, 2, 3, 255}));
+    EXPECT_EQ(loader->Cached(-937643264), s);
+}
+
 TEST_F(AsyncImageDownloadTest, ADownloadIsShownCachedInMemoryAndWrittenAsPng) {
     const std::string url = server.Url("/a.jpg");
     AsyncImageDownload* loader = AsyncImageDownload::Instance();

@@ -10,6 +10,7 @@
 
 #include "assets/HttpRequestMgr.h"
 #include "devserver/LoopbackHttpServer.h"
+#include "engine/device/Application.h"
 #include "engine/io/FileUtil.h"
 #include "engine/net/HttpCache.h"
 #include "engine/net/HttpClient.h"
@@ -108,9 +109,9 @@ TEST_F(HttpRequestMgrTest, IdsCountEveryTrackedRequestAndEachReportsItsOutcome) 
     EXPECT_EQ(mgr->TrackedCount(), 0u);
     ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return server.CountFor("/ping") == 1; }));
     for (const auto& req : server.requests()) {
-        if (req.target == "/ping") {
-            EXPECT_EQ(req.method, "POST");
-        }
+        if (req.target != "/ping") continue;
+        EXPECT_EQ(req.method, "POST");
+        EXPECT_TRUE(req.body.empty());
     }
     EXPECT_EQ(mgr->CreateTextRequest(server.Url("/text")), 4);
 }
@@ -203,9 +204,11 @@ TEST_F(HttpRequestMgrTest, AStoppedRequestIsNeverReportedAgain) {
     mgr->StopRequest(999);
     EXPECT_FALSE(mgr->IsTracked(file));
     EXPECT_TRUE(mgr->IsTracked(text));
-    size_t heard = events.size();
+    const size_t heard = events.size();
+    const std::optional<std::string> written = FileUtil::ReadAll(path);
     Frames(100);
     EXPECT_EQ(events.size(), heard);
+    EXPECT_EQ(FileUtil::ReadAll(path), written) << "the file stops growing";
 
     mgr->StopAllRequest();
     EXPECT_EQ(mgr->TrackedCount(), 0u);
@@ -214,17 +217,41 @@ TEST_F(HttpRequestMgrTest, AStoppedRequestIsNeverReportedAgain) {
     EXPECT_EQ(HttpClient::ActiveCount(), 0u);
 }
 
-TEST_F(HttpRequestMgrTest, TimedOutRequestsReportNothingAndOnlyFilesStayTracked) {
+TEST_F(HttpRequestMgrTest, StalledRequestsTimeOutIntoTheErrorCallback) {
+    // The stall time-out comes from app.json's settings.
+    dir.Write("app/app.json", R"({"settings": {"http": {"stallTimeout": 5}}})");
+    ASSERT_TRUE(Application::Load((dir.path() / "app").string(), (dir.path() / "data").string()));
+    server.Route("/stall-body", [](const auto&) {
+        Reply r = Reply::Text(std::string(100000, 'b'));
+        r.stallAfter = 1000;  // the head and a little of the body, then nothing
+        return r;
+    });
+    const std::string path = (dir.path() / "t.bin").string();
     const int64_t text = mgr->CreateTextRequest(server.Url("/hang"));
-    const int64_t file = mgr->CreateFileRequest(server.Url("/hang"), (dir.path() / "t.bin").string());
-    ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return server.CountFor("/hang") == 2; }));
-    Frames(70, 1.0);
+    const int64_t file = mgr->CreateFileRequest(server.Url("/stall-body"), path);
+    ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return server.requests().size() == 2; }));
+    Frames(4, 1.0);
+    EXPECT_TRUE(Outcomes().empty());
+    Frames(2, 1.0);
+    std::vector<std::string> got = Outcomes();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got,
+              (std::vector<std::string>{"error " + Id(text) + " timed out: nothing received for 5 s 0",
+                                        "error " + Id(file) + " timed out: nothing received for 5 s 0"}));
+    EXPECT_EQ(mgr->TrackedCount(), 0u);
     EXPECT_EQ(HttpClient::ActiveCount(), 0u);
-    EXPECT_TRUE(events.empty());
-    EXPECT_FALSE(mgr->IsTracked(text));
-    EXPECT_TRUE(mgr->IsTracked(file));
-    mgr->StopRequest(file);
-    EXPECT_FALSE(mgr->IsTracked(file));
+    // Less than a fragment arrived: nothing was written.
+    EXPECT_FALSE(FileUtil::Exists(path));
+}
+
+TEST_F(HttpRequestMgrTest, WithoutSettingsTheClientsTimeOutsHold) {
+    const int64_t text = mgr->CreateTextRequest(server.Url("/hang"));
+    ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return server.CountFor("/hang") == 1; }));
+    Frames(static_cast<int>(HttpRequest::kDefaultTimeout) - 2, 1.0);
+    EXPECT_TRUE(mgr->IsTracked(text));
+    Frames(3, 1.0);
+    EXPECT_EQ(Outcomes(),
+              std::vector<std::string>{"error " + Id(text) + " timed out: nothing received for 60 s 0"});
 }
 
 TEST_F(HttpRequestMgrTest, UnsetCallbacksSkipTheReportButTheRequestIsStillForgotten) {

@@ -2,6 +2,7 @@
 // class published, the loopback server in the test process, the player stepped by the test.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,8 +12,11 @@
 #include "bind/LuaFileLoader.h"
 #include "bind/LuaState.h"
 #include "devserver/LoopbackHttpServer.h"
+#include "engine/device/Application.h"
 #include "engine/net/HttpCache.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "support/EngineFixture.h"
@@ -101,6 +105,60 @@ TEST_F(HttpScriptTest, ScriptsGetIdsTextsBytesAndErrorsThroughTheirCallbacks) {
     EXPECT_NE(heard.find("error 3 Not Found 404"), std::string::npos) << heard;
 }
 
+TEST_F(HttpScriptTest, IdsCountAcrossKindsAndAStopEndsEveryReport) {
+    server.Route("/ping", [](const auto&) { return Reply::Text("pong"); });
+    server.Route("/slow", [](const auto&) {
+        Reply r = Reply::Text(std::string(3 << 20, 's'));
+        r.bytesPerPoll = 1 << 20;
+        return r;
+    });
+    test::TempDir dir;
+    const std::string file = (dir.path() / "slow.bin").string();
+    lua->SetGlobal("file", LuaValue(file));
+    lua->SetGlobal("missing", LuaValue((dir.path() / "no-folder" / "f.bin").string()));
+    Run(R"(
+        mgr = HttpRequestMgr.New()
+        mgr.OnDownLoadTextFinish = function(id, txt) note('text ' .. tostring(id)) end
+        mgr.OnDownLoadBytesFinish = function(id, bytes) note('bytes ' .. tostring(id)) end
+        mgr.OnDownLoadFileFinish = function(id) note('file ' .. tostring(id)) end
+        mgr.OnDownloadError = function(id, msg, code)
+            note('error ' .. tostring(id) .. ' ' .. tostring(string.find(msg, missing, 1, true) ~= nil) .. ' ' .. code)
+        end
+        mgr.OnDownloadProgress = function(id, got, total)
+            note('progress ' .. tostring(id) .. ' ' .. total)
+            if tostring(id) == '3' then mgr:StopRequest(id) end
+        end
+        note(tostring(mgr:CreateTextRequest(base .. '/text')))
+        note(tostring(mgr:CreateBytesRequest(base .. '/bytes')))
+        note('results ' .. select('#', mgr:CreateGetRequest(base .. '/ping')))
+        note(tostring(mgr:CreateFileRequest(base .. '/slow', file)))
+        note(tostring(mgr:CreateFileRequest(base .. '/text', missing)))
+    )");
+    EXPECT_EQ(Heard(), "1|2|results 0|3|4");
+    ASSERT_TRUE(UntilHeard(10));
+    auto size = [&] {
+        std::error_code ec;
+        uintmax_t n = std::filesystem::file_size(file, ec);
+        return ec ? 0 : n;
+    };
+    const uintmax_t before = size();
+    Frames(60);
+    EXPECT_EQ(size(), before) << "the stopped download stops growing";
+    // Each reports once, the stopped one only its first progress; the file into a missing folder
+    // fails with its path and code 0.
+    std::vector<LuaValue> r = Run("table.sort(heard); return table.concat(heard, '|')");
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r[0].AsString(), "1|2|3|4|bytes 2|error 4 true 0|progress 3 " + std::to_string(3 << 20) +
+                                   "|progress 4 8|results 0|text 1");
+    // The fire-and-forget request is a POST without a body.
+    ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return server.CountFor("/ping") == 1; }));
+    for (const auto& req : server.requests()) {
+        if (req.target != "/ping") continue;
+        EXPECT_EQ(req.method, "POST");
+        EXPECT_TRUE(req.body.empty());
+    }
+}
+
 TEST_F(HttpScriptTest, ABadUrlIsAScriptErrorAndAnIdIsUsedUp) {
     Run(R"(
         local mgr = HttpRequestMgr.New()
@@ -135,12 +193,31 @@ TEST_F(HttpScriptTest, ScriptsSetQRCodesAndAvatarsOnImages) {
         note(tostring(img.sprite == nil))
         heads:SetShareQRTexture('share me', img)
         note(img.sprite.texture.width .. 'x' .. img.sprite.texture.height)
-        local ok, err = pcall(function() heads:SetShareQRTexture('', img) end)
-        note(tostring(ok))
+        -- A text without a QR code sets nothing and raises nothing.
+        local shown = img.sprite
+        local ok = pcall(function()
+            heads:SetShareQRTexture('', img)
+            heads:SetShareQRTexture(string.rep('x', 3000), img)
+        end)
+        note(tostring(ok) .. ' ' .. tostring(rawequal(img.sprite, shown)))
         heads:GetWXHead(base .. '/missing', img)
     )");
-    EXPECT_EQ(Heard(), "true|256x256|false");
+    EXPECT_EQ(Heard(), "true|256x256|true true");
     ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return server.CountFor("/missing") == 1; }));
+}
+
+TEST_F(HttpScriptTest, ScriptsShowRemoteImagesThroughGameUtils) {
+    test::TempDir dir;
+    Application::SetPaths((dir.path() / "app").string(), (dir.path() / "data").string());
+    auto* picture = new Texture2D(5, 4);
+    const std::string png = picture->EncodeToPNG();
+    server.Route("/pic.png", [png](const auto&) { return Reply::Text(png); });
+    auto* image = SceneObject::Create("Img", true)->AddComponent<Image>();
+    lua->SetGlobal("img", LuaValue(static_cast<Object*>(image)));
+    Run("GameUtils.DownloadImage(base .. '/pic.png', img)");
+    ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return image->sprite() != nullptr; }));
+    EXPECT_EQ(image->sprite()->texture()->width(), 5);
+    EXPECT_EQ(server.CountFor("/pic.png"), 1u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "support/EngineFixture.h"
+#include "support/QrDecoder.h"
 
 namespace gh {
 namespace {
@@ -85,19 +86,38 @@ TEST_F(WXHeadsMgrTest, RequestsForOneUrlShareOneFetchAndOneSprite) {
     EXPECT_EQ(server.CountFor("/head.png"), 1u);
 }
 
-TEST_F(WXHeadsMgrTest, AFailedFetchIsSilentAndTheNextRequestFetchesAgain) {
-    const std::string url = server.Url("/head.png");
+TEST_F(WXHeadsMgrTest, AFailedFetchLeavesTheImagesAsTheyWereAndTheNextRequestFetchesAgain) {
+    server.Route("/missing.png", [](const auto&) { return Reply::Text("", 404, "Not Found"); });
+    server.Route("/page.png", [](const auto&) { return Reply::Text("<html>no image</html>"); });
     WXHeadsMgr* m = WXHeadsMgr::Instance();
-    Image* img = NewImage();
+    Image* shown = NewImage("shown");
+    m->SetShareQRTexture(std::string("earlier picture"), shown);
+    Sprite* earlier = shown->sprite();
+    for (const char* path : {"/missing.png", "/page.png"}) {
+        SCOPED_TRACE(path);
+        const std::string url = server.Url(path);
+        Image* empty = NewImage("empty");
+        m->GetWXHead(url, shown);
+        m->GetWXHead(url, empty);
+        Settle();
+        EXPECT_EQ(server.CountFor(path), 1u);
+        EXPECT_EQ(shown->sprite(), earlier);
+        EXPECT_EQ(empty->sprite(), nullptr);
+        EXPECT_EQ(m->CachedHead(url), nullptr);
+        EXPECT_FALSE(m->IsLoading(url)) << "the waiting images are let go";
+        m->GetWXHead(url, empty);
+        Settle();
+        EXPECT_EQ(server.CountFor(path), 2u);
+    }
+    // A server that answers again: the next request shows the avatar.
+    const std::string url = server.Url("/head.png");
     failing = true;
-    m->GetWXHead(url, img);
+    m->GetWXHead(url, shown);
     Settle();
-    EXPECT_EQ(img->sprite(), nullptr);
-    EXPECT_EQ(m->CachedHead(url), nullptr);
     failing = false;
-    m->GetWXHead(url, img);
+    m->GetWXHead(url, shown);
     Settle();
-    EXPECT_NE(img->sprite(), nullptr);
+    EXPECT_NE(shown->sprite(), earlier);
     EXPECT_EQ(server.CountFor("/head.png"), 2u);
     EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0);
 }
@@ -181,7 +201,33 @@ TEST_F(WXHeadsMgrTest, AQRCodeIsDrawnUprightWithAOneModuleQuietZone) {
     EXPECT_FALSE(finderRow);
 }
 
-TEST_F(WXHeadsMgrTest, QRCodesAreRenderedOncePerTextAndBadTextsAreRefused) {
+TEST_F(WXHeadsMgrTest, AShareQRCodeReadsBackAsItsText) {
+    WXHeadsMgr* m = WXHeadsMgr::Instance();
+    for (const std::string text : {"hello", "https://example.com/share?id=12345", "分享 中文"}) {
+        SCOPED_TRACE(text);
+        Image* img = NewImage();
+        m->SetShareQRTexture(text, img);
+        ASSERT_NE(img->sprite(), nullptr);
+        Texture2D* t = img->sprite()->texture();
+        ASSERT_EQ(t->width(), 256);
+        ASSERT_EQ(t->height(), 256);
+        EXPECT_EQ(img->sprite()->pivot(), Vector2(0, 0));
+        EXPECT_EQ(img->sprite()->rect(), Rect(0, 0, 256, 256));
+        for (const Color32& c : t->pixels())
+            ASSERT_TRUE(c == (Color32{0, 0, 0, 255}) || c == (Color32{255, 255, 255, 255}));
+        // Read as a scanner sees the picture: texture rows count from the bottom.
+        std::string why;
+        std::optional<std::string> read = test::DecodeQr(
+            256, 256, [&](int x, int y) { return t->GetPixel32(x, 255 - y).r == 0; }, &why);
+        EXPECT_EQ(read, text) << why;
+        // A second call gives the very same sprite.
+        Image* again = NewImage("again");
+        m->SetShareQRTexture(text, again);
+        EXPECT_EQ(again->sprite(), img->sprite());
+    }
+}
+
+TEST_F(WXHeadsMgrTest, QRCodesAreRenderedOncePerTextAndBadTextsSetNothing) {
     WXHeadsMgr* m = WXHeadsMgr::Instance();
     Image* a = NewImage("a");
     Image* b = NewImage("b");
@@ -194,9 +240,11 @@ TEST_F(WXHeadsMgrTest, QRCodesAreRenderedOncePerTextAndBadTextsAreRefused) {
     Sprite* before = a->sprite();
     m->SetShareQRTexture(std::nullopt, a);
     EXPECT_EQ(a->sprite(), before);
-    EXPECT_THROW(m->SetShareQRTexture(std::string(""), a), std::invalid_argument);
-    EXPECT_THROW(m->SetShareQRTexture(std::string(3000, 'a'), a), std::invalid_argument);
+    // No code for an empty text or one beyond the largest code's capacity: nothing set, nothing raised.
+    EXPECT_NO_THROW(m->SetShareQRTexture(std::string(""), a));
+    EXPECT_NO_THROW(m->SetShareQRTexture(std::string(3000, 'a'), a));
     EXPECT_EQ(a->sprite(), before);
+    EXPECT_EQ(m->CachedQR(""), nullptr);
 }
 
 }  // namespace

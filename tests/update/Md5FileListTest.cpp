@@ -36,6 +36,7 @@ TEST(VersionNumber, SinglePrecisionRule) {
         {"1.23", 123},
         {"1.234", 123},
         {"2", 200},
+        {"0.52999", 53},
         {"1.2", 120},
         {"0", 0},
         {"0.29", 29},
@@ -154,16 +155,40 @@ TEST_F(Md5FileListTest, ServerListsBelowTheAppQueueNothing) {
     EXPECT_EQ(zero.CheckFilesNeedUpdate("unversioned\nx a.lua\n"), 1u) << "version 0 is not below version 0";
 }
 
-TEST_F(Md5FileListTest, ServerPathsLeavingTheDownloadFolderAreRefused) {
+TEST_F(Md5FileListTest, ServerPathsThatAreNotPlainFilesOfTheFolderAreRefused) {
     Md5FileList list("1.0", Folder());
     EXPECT_EQ(list.CheckFilesNeedUpdate("1.0\n"
                                         "m ../outside.lua\n"
+                                        "m ../../evil.lua\n"
                                         "m /etc/passwd\n"
                                         "m Lua/../../x\n"
+                                        "m Lua\\ok.lua\n"
+                                        "m C:/x.lua\n"
+                                        "m md5files.txt\n"
+                                        "m tmp.zip\n"
+                                        "m Lua/tmp.zip\n"
                                         "m Lua/ok.lua\n"),
-              1u);
-    EXPECT_EQ(Queue(list), (std::vector<std::string>{"Lua/ok.lua"}));
-    EXPECT_EQ(log.Count(LogLevel::Warning), 3);
+              2u);
+    EXPECT_EQ(Queue(list), (std::vector<std::string>{"Lua/tmp.zip", "Lua/ok.lua"}));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 8);
+    EXPECT_TRUE(
+        log.ContainsSubstring("md5 list entry skipped, its path leaves the download folder: ../../evil.lua"));
+    EXPECT_TRUE(log.ContainsSubstring("md5 list entry skipped, the update keeps that file: md5files.txt"));
+}
+
+TEST(Md5FileListDigest, ListedMd5sOfDigestFormMatchWithoutLetterCase) {
+    const std::string actual = "900150983cd24fb0d6963f7d28e17f72";
+    const std::pair<const char*, bool> cases[] = {
+        {"900150983cd24fb0d6963f7d28e17f72", true},
+        {"900150983CD24FB0D6963F7D28E17F72", true},
+        {"900150983cd24fb0d6963f7d28e17f73", false},
+        {"900150983cd24fb0d6963f7d28e17f7", false},  // not of digest form: compared exactly
+        {"", false},
+        {"x", false},
+    };
+    for (const auto& [listed, match] : cases)
+        EXPECT_EQ(Md5FileList::MatchesDigest(listed, actual), match) << listed;
+    EXPECT_TRUE(Md5FileList::MatchesDigest("opaque", "opaque"));
 }
 
 TEST_F(Md5FileListTest, DownloadsUpdateTheTableAtOnceAndTheFileWhenSaved) {
@@ -177,6 +202,9 @@ TEST_F(Md5FileListTest, DownloadsUpdateTheTableAtOnceAndTheFileWhenSaved) {
 
     ASSERT_EQ(list.CheckFilesNeedUpdate("1.23\nnew Lua/A.lua\nb Lua/B.lua\n"), 2u);
     EXPECT_EQ(list.TakeNextFile(), "Lua/A.lua");
+    EXPECT_EQ(list.m_localFiles.at("Lua/A.lua"), "old") << "not installed yet";
+    EXPECT_EQ(list.PendingMd5("Lua/A.lua"), "new");
+    list.MarkUpdated("Lua/A.lua");
     EXPECT_EQ(list.m_localFiles.at("Lua/A.lua"), "new");
     EXPECT_EQ(Slurp(path), "1.2\nold Lua/A.lua\nkeep Lua/Gone.lua\n") << "the file follows only once saved";
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "bind/LuaState.h"
 #include "core/LuaManager.h"
 #include "engine/device/Application.h"
+#include "engine/io/Ed25519.h"
 #include "engine/loop/Player.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -36,6 +39,7 @@ using ::testing::StartsWith;
 using Reply = LoopbackHttpServer::Reply;
 using Lines = std::vector<std::string>;
 
+constexpr const char* kChecking = "Check Update now.";
 constexpr const char* kUnpacking = "首次加载需要解压资源(解压资源不消耗流量)";
 constexpr const char* kListing = "下载更新文件列表";
 constexpr const char* kFinished = "Update Finish.";
@@ -47,6 +51,11 @@ std::string Confirm(int count) {
 
 std::string Game(const std::string& version) {
     return "print('game started: " + version + "') return {Start = function() end}";
+}
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The lines of a list as a set: their order carries no meaning.
@@ -103,9 +112,9 @@ TEST_F(UICheckUpdateTest, FirstRunUnpacksTheBuiltInContentAndTheNextRunDoesNot) 
 
     ASSERT_NE(Boot(), nullptr);
     ASSERT_TRUE(StepUntil([&] { return GameStarted(); }));
-    EXPECT_EQ(texts, (Lines{kUnpacking, kListing, kFinished}));
+    EXPECT_EQ(texts, (Lines{kChecking, kUnpacking, kListing, kFinished}));
     EXPECT_TRUE(unpackedBeforeList);
-    EXPECT_TRUE(LogHas("file://" + Application::streamingAssetsPath() + "/Res.zip"));
+    EXPECT_TRUE(LogHas(Application::streamingAssetsPath() + "/Res.zip"));
     EXPECT_TRUE(LogHas(server->Url("/") + "Android/"));
     // Nothing was asked: nothing differs from the unpacked list.
     EXPECT_EQ(OpenBox(), nullptr);
@@ -123,8 +132,26 @@ TEST_F(UICheckUpdateTest, FirstRunUnpacksTheBuiltInContentAndTheNextRunDoesNot) 
     ASSERT_TRUE(StepUntil([&] { return GameStarted(); }));
     EXPECT_TRUE(LogHas("DownFile_Ver:100 APP_Ver:100"));
     EXPECT_FALSE(log.ContainsSubstring("Res.zip"));
-    EXPECT_EQ(texts, (Lines{kListing, kFinished}));
+    EXPECT_EQ(texts, (Lines{kChecking, kListing, kFinished}));
     EXPECT_EQ(ReadData("UI/a.txt"), "first");
+}
+
+TEST_F(UICheckUpdateTest, FirstStartWithoutAServerListStartsTheGameInAFreshState) {
+    const Files content = {{"Lua/Global/LGameMgr.lua", Game("unpacked")}};
+    Files zipped = content;
+    zipped.emplace_back("md5files.txt", ListOf("1.0", content));
+    BuiltInZip(Zip(zipped));
+    server->Route("/Android/md5files.txt", [](const auto&) { return Reply::Status(404); });
+    ASSERT_FALSE(std::filesystem::exists(DataPath()));
+
+    ASSERT_NE(Boot(), nullptr);
+    const uint32_t firstState = LuaState::CurrentGeneration();
+    ASSERT_TRUE(StepUntil([&] { return GameStarted(); }));
+    EXPECT_EQ(texts, (Lines{kChecking, kUnpacking, kListing, kFinished}));
+    EXPECT_TRUE(LogHas("Server not have md5info..."));
+    EXPECT_FALSE(BoxShown());
+    EXPECT_NE(LuaState::CurrentGeneration(), firstState);
+    EXPECT_TRUE(log.ContainsSubstring("game started: unpacked"));
 }
 
 TEST_F(UICheckUpdateTest, ConfirmedUpdateDownloadsVerifiesAndRecordsEachFileThenStartsAFreshState) {
@@ -259,6 +286,139 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   "", true}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(UICheckUpdateTest, ARetryStartsFromAnEmptyScratchFileAndCancelKeepsTheOldList) {
+    const std::string oldList = ListOf("1.0", {{"Lua/A.lua", "old"}});
+    Installed({{"Lua/A.lua", "old"}});
+    ServeList(ListOf("1.0", {{"Lua/A.lua", "new"}}));
+    std::vector<std::string> scratchAtRequest;
+    server->Route("/Android/StreamingAssets/Lua/A.zip", [&](const auto&) {
+        scratchAtRequest.push_back(ReadData("tmp.zip"));
+        // Half a zip, then an error: the scratch file holds the first half when the box shows.
+        Reply r = Reply::Text(Zip({{"A.lua", std::string(3 << 20, 'n')}}));
+        r.cutAfter = static_cast<int64_t>(r.body.size() / 2);
+        return r;
+    });
+    ASSERT_NE(Boot(), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return BoxShown(); }));
+    Answer(true);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ASSERT_TRUE(StepUntil([&] { return BoxShown(); }));
+        EXPECT_EQ(Answer(attempt == 0), kRetry);
+    }
+    EXPECT_EQ(scratchAtRequest, (Lines{"", ""})) << "each attempt starts from an empty tmp.zip";
+    EXPECT_TRUE(Application::IsQuitRequested());
+    StepUntil([] { return false; }, 20);
+    EXPECT_FALSE(GameStarted());
+    EXPECT_EQ(ReadData("md5files.txt"), oldList);
+}
+
+TEST_F(UICheckUpdateTest, AFileThatStallsTimesOutIntoTheRetryBox) {
+    Installed({{"Lua/A.lua", "old"}});
+    ServeList(ListOf("1.0", {{"Lua/A.lua", "new"}}));
+    server->Route("/Android/StreamingAssets/Lua/A.zip", [&](const auto&) {
+        Reply r = Reply::Text(Zip({{"A.lua", "new"}}));
+        r.stallAfter = 10;
+        return r;
+    });
+    ASSERT_NE(Boot(), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return BoxShown(); }));
+    Answer(true);
+    ASSERT_TRUE(StepUntil([&] { return BoxShown(); }, 4000));
+    EXPECT_EQ(Status(), "timed out: nothing received for 60 s");
+    EXPECT_EQ(ReadData("md5files.txt"), ListOf("1.0", {{"Lua/A.lua", "old"}}));
+}
+
+TEST_F(UICheckUpdateTest, ServerPathsOutsideTheDownloadFolderTouchNothing) {
+    namespace fs = std::filesystem;
+    Installed({{"Lua/A.lua", "old"}});
+    // What "../../evil.lua" would name from the download folder, and a file the update keeps.
+    const fs::path outside = fs::path(DataPath()) / ".." / ".." / "evil.lua";
+    fs::create_directories(outside.parent_path());
+    std::ofstream(outside) << "precious";
+    const std::string list = ReadData("md5files.txt");
+    ServeList(ListOf("1.0", {{"../../evil.lua", "evil"},
+                             {"/tmp/evil.lua", "evil"},
+                             {"Lua\\evil.lua", "evil"},
+                             {"md5files.txt", "1.0\n"},
+                             {"tmp.zip", "x"}}));
+    ASSERT_NE(Boot(), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return GameStarted() || BoxShown(); }));
+    EXPECT_FALSE(BoxShown()) << "nothing left to update";
+    EXPECT_EQ(Targets(), Lines{"/Android/md5files.txt"});
+    EXPECT_EQ(Slurp(outside), "precious");
+    EXPECT_FALSE(fs::exists("/tmp/evil.lua"));
+    EXPECT_EQ(ReadData("md5files.txt"), list);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 5);
+}
+
+TEST_F(UICheckUpdateTest, AZipCannotReplaceTheUpdatesOwnFiles) {
+    Installed({{"top.txt", "old"}});
+    ServeList(ListOf("1.0", {{"top.txt", "new"}}));
+    server->Route("/Android/StreamingAssets/top.zip", [](const auto&) {
+        return Reply::Text(Zip({{"md5files.txt", "9.9\nforged top.txt\n"}, {"top.txt", "new"}}));
+    });
+    ASSERT_NE(Boot(), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return BoxShown(); }));
+    Answer(true);
+    ASSERT_TRUE(StepUntil([&] { return GameStarted(); }));
+    EXPECT_EQ(ReadData("top.txt"), "new");
+    EXPECT_EQ(ReadData("md5files.txt"), ListOf("1.0", {{"top.txt", "new"}}));
+}
+
+// The list is signed with this key (the first test key of RFC 8032).
+const char* kPublicKeyHex = "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a";
+Ed25519::PrivateKey TestKey() {
+    Ed25519::PrivateKey key;
+    key.seed = *Ed25519::KeyFromHex("9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60");
+    key.publicKey = *Ed25519::KeyFromHex(kPublicKeyHex);
+    return key;
+}
+
+TEST_F(UICheckUpdateTest, WithAnUpdateKeyOnlyASignedListIsRead) {
+    const std::string list = ListOf("1.0", {{"Lua/A.lua", "new"}});
+    const std::string signature = Ed25519::Sign(TestKey(), list);
+    struct Case {
+        const char* name;
+        std::optional<std::string> signature;  // none: 404
+        std::string served;                    // the list as served
+        std::string status;                    // "": the update goes on
+    } cases[] = {
+        {"signed", signature, list, ""},
+        {"unsigned", std::nullopt, list, "下载错误:Not Found (Code:404)"},
+        {"tampered", signature, list + "00000000000000000000000000000000 Lua/B.lua\n",
+         "下载错误:更新文件列表签名无效"},
+        {"other signature", Ed25519::Sign(TestKey(), "another list"), list, "下载错误:更新文件列表签名无效"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        AppVersion("1.0", std::string(R"({"update": {"publicKey": ")") + kPublicKeyHex + "\"}}");
+        server = std::make_unique<LoopbackHttpServer>();
+        UpdateUrlToServer();
+        std::filesystem::remove_all(DataPath());
+        Installed({{"Lua/A.lua", "old"}});
+        ServeList(c.served);
+        ServeFile("Lua/A.lua", "new");
+        if (c.signature)
+            server->Route("/Android/md5files.txt.sig",
+                          [s = *c.signature](const auto&) { return Reply::Text(s); });
+
+        ASSERT_NE(Boot(), nullptr);
+        ASSERT_TRUE(StepUntil([&] { return BoxShown(); }));
+        if (c.status.empty()) {
+            EXPECT_EQ(Answer(true), Confirm(1));
+            ASSERT_TRUE(StepUntil([&] { return GameStarted(); }));
+            EXPECT_EQ(ReadData("Lua/A.lua"), "new");
+            continue;
+        }
+        // Refused like a list that failed to download: box A, nothing queued, nothing changed.
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_EQ(Answer(false), kRetry);
+        EXPECT_EQ(ReadData("Lua/A.lua"), "old");
+        EXPECT_EQ(server->CountFor("/Android/StreamingAssets/Lua/A.zip"), 0u);
+    }
+}
 
 // Binds a loopback port without listening, so connecting to it is refused.
 class RefusingPort {
@@ -404,7 +564,7 @@ TEST_F(UICheckUpdateTest, ListThatNeverArrivesTimesOutIntoTheRetryBox) {
     ASSERT_NE(Boot(), nullptr);
     // 60 s of the player's real time without a byte.
     ASSERT_TRUE(StepUntil([&] { return BoxShown(); }, 4000));
-    EXPECT_EQ(Status(), "下载错误:timed out");
+    EXPECT_EQ(Status(), "下载错误:timed out: nothing received for 60 s");
 }
 
 TEST_F(UICheckUpdateTest, DecliningTheUpdateQuitsAndChangesNothing) {
@@ -440,7 +600,7 @@ TEST_F(UICheckUpdateTest, StaleLocalListsWipeTheFolderBeforeUnpacking) {
         SCOPED_TRACE(c.name);
         Restart();
         server = std::make_unique<LoopbackHttpServer>();
-        UpdateUrlExpr("\"" + server->Url("/") + "\"");
+        UpdateUrlToServer();
         ServeList(list);
         BuiltInZip(Zip({{"md5files.txt", list}, {"UI/a.txt", "built-in"}}));
         std::filesystem::remove_all(DataPath());
@@ -475,7 +635,7 @@ TEST_F(UICheckUpdateTest, BuiltInContentThatCannotBeUnpackedLeavesEverythingToTh
         SCOPED_TRACE(c.name);
         Restart();
         server = std::make_unique<LoopbackHttpServer>();
-        UpdateUrlExpr("\"" + server->Url("/") + "\"");
+        UpdateUrlToServer();
         ServeList(list);
         std::filesystem::remove_all(dir.path() / "app" / "StreamingAssets");
         if (!c.zip.empty()) BuiltInZip(c.zip);
@@ -513,7 +673,7 @@ TEST_F(UICheckUpdateTest, UnreadableVersionsOrConfigurationStopTheCheck) {
         Restart();
         AppVersion(c.appVersion);
         server = std::make_unique<LoopbackHttpServer>();
-        UpdateUrlExpr("\"" + server->Url("/") + "\"");
+        UpdateUrlToServer();
         if (c.config) Script("Net/HttpConfig", c.config);
         ServeList("1.0\n");
         std::filesystem::remove_all(DataPath());
@@ -529,6 +689,23 @@ TEST_F(UICheckUpdateTest, UnreadableVersionsOrConfigurationStopTheCheck) {
         EXPECT_FALSE(BoxShown());
         EXPECT_FALSE(GameStarted());
         EXPECT_EQ(ReadData("Lua/A.lua"), "kept");
+    }
+}
+
+TEST_F(UICheckUpdateTest, NoDownloadFolderIsWipedOutsideAnAppDataFolder) {
+    // An empty persistent data folder would put the download folder at the root of the device.
+    for (const char* persistent : {"", "/"}) {
+        SCOPED_TRACE(persistent);
+        Restart();
+        server = std::make_unique<LoopbackHttpServer>();
+        UpdateUrlToServer();
+        ServeList("1.0\n");
+        Application::SetPaths((dir.path() / "app").string(), persistent);
+        ASSERT_NE(Boot(), nullptr);
+        StepUntil([] { return false; }, 20);
+        EXPECT_TRUE(log.ContainsSubstring("is not inside an app data folder; it is not wiped"));
+        EXPECT_TRUE(server->requests().empty());
+        EXPECT_FALSE(GameStarted());
     }
 }
 

@@ -139,7 +139,7 @@ void UpdateTest::SetUp() {
     Script("UI/UpdateProbe", kProbe);
     Template("UI/UICheckUpdate", kViewTemplate);
     Template("UI/UIMessageBox", BoxTemplate());
-    UpdateUrlExpr("\"" + server->Url("/") + "\"");
+    UpdateUrlToServer();
 }
 
 void UpdateTest::TearDown() {
@@ -149,8 +149,9 @@ void UpdateTest::TearDown() {
     EngineTest::TearDown();
 }
 
-void UpdateTest::AppVersion(const std::string& version) {
-    dir.Write("app/app.json", R"({"version": ")" + version + R"(", "firstScene": "Main"})");
+void UpdateTest::AppVersion(const std::string& version, const std::string& settings) {
+    dir.Write("app/app.json",
+              R"({"version": ")" + version + R"(", "firstScene": "Main", "settings": )" + settings + "}");
     ASSERT_TRUE(Application::Load((dir.path() / "app").string(), (dir.path() / "data").string()));
     Resources::SetRoot((dir.path() / "app" / "Resources").string());
 }
@@ -174,16 +175,20 @@ void UpdateTest::UpdateUrlExpr(const std::string& expr) {
     Script("Net/HttpConfig", "UpdateUrl = " + expr + "\n");
 }
 
+void UpdateTest::UpdateUrlToServer() {
+    std::string expr = "\"";
+    expr += server->Url("/");
+    expr += '"';
+    UpdateUrlExpr(expr);
+}
+
 void UpdateTest::ServeList(const std::string& text) {
     server->Route("/Android/md5files.txt",
                   [text](const auto&) { return LoopbackHttpServer::Reply::Text(text); });
 }
 
 std::string UpdateTest::ZipPath(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    const bool ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return "/Android/StreamingAssets/" + (ext ? path.substr(0, dot) : path) + ".zip";
+    return "/Android/" + UICheckUpdate::ZipPath(path);
 }
 
 void UpdateTest::ServeFile(const std::string& path, const std::string& content) {
@@ -216,6 +221,8 @@ UICheckUpdate* UpdateTest::Boot() {
     BuildUIRoot();
     SceneObject* statusGo = SceneObject::Create("Status", true);
     m_status = statusGo->AddComponent<Text>();
+    // Every text is seen, also those replaced within the frame that showed them.
+    m_status->RegisterDirtyVerticesCallback([this] { Record(); });
     SceneObject::Create("GameMgr")->AddComponent<GameMgr>();
     Player::Step(0.02);
     UIViewBehaviour* opened = WindowMgr::Instance()->CreateUIByName("UICheckUpdate");

@@ -38,8 +38,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Rewrites app.json with this version text and reloads the app.
-    void AppVersion(const std::string& version);
+    // Rewrites app.json with this version text (and these settings, a JSON object) and reloads the app.
+    void AppVersion(const std::string& version, const std::string& settings = "{}");
     // A built-in script ("Lua/" + module + ".lua") or template.
     void Script(const std::string& module, const std::string& source);
     void Template(const std::string& path, const std::string& root);
@@ -47,6 +47,8 @@ protected:
     void BuiltInZip(const std::string& bytes);
     // "Net/HttpConfig.lua" sets UpdateUrl to this (a Lua expression).
     void UpdateUrlExpr(const std::string& expr);
+    // ... to the loopback server's root.
+    void UpdateUrlToServer();
     // The server's tree below "/Android/": the list, and each file's zip at its address.
     void ServeList(const std::string& text);
     void ServeFile(const std::string& path, const std::string& content);
@@ -71,7 +73,8 @@ protected:
     std::string Status() const;
     bool LogHas(const std::string& line) const;
 
-    // Status texts shown, each once per change, in order; slider values seen, one per change.
+    // Status texts shown, each once per change (also within a frame), in order; slider values seen,
+    // one per change.
     std::vector<std::string> texts;
     std::vector<float> progress;
     std::unique_ptr<LoopbackHttpServer> server;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -68,6 +69,28 @@ TEST_F(GameUtilsFiles, SavingReplacesTheWholeFile) {
     dir.Write("f.txt", "a much longer old content");
     GameUtils::SaveFileText(At("f.txt"), "new");
     EXPECT_EQ(Slurp(At("f.txt")), "new");
+}
+
+TEST_F(GameUtilsFiles, SavingReplacesTheFileWholeAndLeavesNothingElse) {
+    test::TempDir outside;
+    const std::string target = outside.Write("precious.txt", "keep");
+    fs::create_symlink(target, At("link.txt"));
+    dir.Write("f.txt", "old");
+    GameUtils::SaveFileText(At("f.txt"), "new");
+    // A link at the name is replaced by the file; what it pointed at stays.
+    GameUtils::SaveFileText(At("link.txt"), "mine");
+    EXPECT_EQ(Slurp(target), "keep");
+    EXPECT_FALSE(fs::is_symlink(At("link.txt")));
+    EXPECT_EQ(Slurp(At("link.txt")), "mine");
+    // A name that is a folder cannot be written: logged, the folder stays, no temporary file is left.
+    fs::create_directories(At("d"));
+    GameUtils::SaveFileText(At("d"), "x");
+    EXPECT_TRUE(fs::is_directory(At("d")));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"d", "f.txt", "link.txt"}));
 }
 
 TEST_F(GameUtilsFiles, NullDataLeavesAnExistingFileAlone) {
@@ -167,6 +190,15 @@ TEST_F(GameUtilsFiles, FoldersAreCreatedAndDeletedWithTheirContent) {
     EXPECT_NO_THROW(GameUtils::DeleteDirectory(At("a")));
 }
 
+TEST_F(GameUtilsFiles, DeletingALinkToAFolderLeavesTheFolder) {
+    test::TempDir outside;
+    outside.Write("precious.txt", "keep");
+    fs::create_directory_symlink(outside.path(), At("linked"));
+    GameUtils::DeleteDirectory(At("linked"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(At("linked"))));
+    EXPECT_EQ(Slurp(outside.path() / "precious.txt"), "keep");
+}
+
 TEST_F(GameUtilsFiles, FolderMembersRefuseFiles) {
     dir.Write("f.txt", "x");
     EXPECT_THROW(GameUtils::CreateDirectory(At("f.txt")), IoError);
@@ -195,6 +227,15 @@ TEST_F(GameUtilsFiles, Md5IsLowerCaseHexOfTheWholeFile) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(GameUtils::MD5file(dir.Write(c.name, c.content)), c.md5);
     }
+}
+
+TEST_F(GameUtilsFiles, Md5ReadsFilesThatMayNotBeWritten) {
+    const std::string path = dir.Write("ro.txt", "abc");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(GameUtils::MD5file(path), "900150983cd24fb0d6963f7d28e17f72");
+    // Reading leaves the file as it was.
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_EQ(Slurp(path), "abc");
 }
 
 TEST_F(GameUtilsFiles, Md5FailuresNameTheReason) {

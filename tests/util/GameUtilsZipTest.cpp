@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -164,21 +165,61 @@ TEST_F(GameUtilsZip, InputThatCannotBeOpenedFails) {
 TEST_F(GameUtilsZip, EntriesLeavingTheFolderAreSkipped) {
     test::TempDir outside;
     const std::string escape = (outside.path() / "escaped.txt").string();
-    const std::vector<ZipEntry> entries = {
-        {"before.txt", "1"}, {"../escaped.txt", "x"},      {"a/../../escaped.txt", "x"},
+    const std::string zip = MakeZip({
+        {"../e.txt", "x"},
+        {"/abs.txt", "x"},
+        {"a\\..\\..\\x", "x"},  // "\" is a separator too
+        {"a/../../escaped.txt", "x"},
         {escape, "x"},  // an absolute name
-        {"/abs.txt", "x"},   {"..", "", ZipEntry::Folder}, {"link", outside.str(), ZipEntry::Link},
-        {"after.txt", "2"},
+        {"C:/drive.txt", "x"},
+        {"..", "", ZipEntry::Folder},
+        {"link", outside.str(), ZipEntry::Link},
+        {"a/b/c.txt", "kept"},
+    });
+    // Every way in: bytes, a file, the scripts' stream.
+    const std::string file = dir.Write("in.zip", zip);
+    auto bytes = std::make_shared<std::vector<uint8_t>>(ToBytes(zip));
+    const std::function<void()> ways[] = {
+        [&] { UnzipBytes(zip, out().string()); },
+        [&] { GameUtils::UnzipFileByPath(file, out().string()); },
+        [&] {
+            MemoryStream stream(bytes);
+            GameUtils::UnzipOneFile(&stream, out().string());
+        },
     };
-    UnzipBytes(MakeZip(entries), out().string());
-    // A forward reader cannot tell a link entry from a file (only the archive's directory could): it
-    // becomes a plain file holding the link's target, never a link.
-    EXPECT_EQ(Tree(out()), (std::map<std::string, std::string>{
-                               {"before.txt", "1"}, {"link", outside.str()}, {"after.txt", "2"}}));
+    for (const auto& unzip : ways) {
+        fs::remove_all(out());
+        unzip();
+        EXPECT_EQ(Tree(out()),
+                  (std::map<std::string, std::string>{{"a/", ""}, {"a/b/", ""}, {"a/b/c.txt", "kept"}}));
+    }
     EXPECT_TRUE(Tree(outside.path()).empty());
+    EXPECT_FALSE(fs::exists(dir.path() / "e.txt"));
     EXPECT_FALSE(fs::exists(dir.path() / "escaped.txt"));
     EXPECT_FALSE(fs::exists("/abs.txt"));
     EXPECT_TRUE(ErrorLines(log).empty());
+}
+
+TEST_F(GameUtilsZip, AStreamThatCannotSeekNeverMakesALink) {
+    // Without the archive's directory a link entry cannot be told from a file: it becomes a plain
+    // file holding the link's target, never a link.
+    class ForwardOnly : public std::streambuf {
+    public:
+        explicit ForwardOnly(std::string bytes) : m_bytes(std::move(bytes)) {
+            setg(m_bytes.data(), m_bytes.data(), m_bytes.data() + m_bytes.size());
+        }
+
+    private:
+        std::string m_bytes;
+    };
+    struct Stream : std::istream {
+        explicit Stream(std::string bytes) : std::istream(nullptr), buf(std::move(bytes)) { rdbuf(&buf); }
+        ForwardOnly buf;
+    };
+    GameUtils::UnzipOneFile(
+        std::make_unique<Stream>(MakeZip({{"link", "/etc", ZipEntry::Link}, {"f.txt", "f"}})),
+        out().string());
+    EXPECT_EQ(Tree(out()), (std::map<std::string, std::string>{{"link", "/etc"}, {"f.txt", "f"}}));
 }
 
 TEST_F(GameUtilsZip, ExistingLinksInTheFolderAreNeverWrittenThrough) {
@@ -190,15 +231,15 @@ TEST_F(GameUtilsZip, ExistingLinksInTheFolderAreNeverWrittenThrough) {
 
     UnzipBytes(MakeZip({{"dirlink/new.txt", "x"},
                         {"dirlink/precious.txt", "overwritten"},
-                        {"filelink.txt", "overwritten"},
+                        {"filelink.txt", "replaced"},
                         {"ok.txt", "fine"}}),
                out().string());
     EXPECT_EQ(Tree(outside.path()), (std::map<std::string, std::string>{{"precious.txt", "keep"}}));
     EXPECT_EQ(Slurp(out() / "ok.txt"), "fine");
-    // The file link is met at the target itself: a write failure of that entry.
-    std::vector<std::string> errors = ErrorLines(log);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("解压错误: ", 0), 0u) << errors[0];
+    // A link at a file's own name is replaced by the file, not written through.
+    EXPECT_FALSE(fs::is_symlink(out() / "filelink.txt"));
+    EXPECT_EQ(Slurp(out() / "filelink.txt"), "replaced");
+    EXPECT_TRUE(ErrorLines(log).empty());
 }
 
 // ---- Damaged archives and failing entries
@@ -260,14 +301,17 @@ std::string MakeStoredZip(const std::vector<ZipEntry>& entries, const std::strin
     return zip;
 }
 
-TEST_F(GameUtilsZip, ADamagedEntryIsLoggedAndTheOthersAreExtracted) {
+TEST_F(GameUtilsZip, ADamagedEntryIsLoggedAndLeavesNothingBehind) {
     // The damage shows as a failed check sum at the end of the entry's data.
     const std::string zip = MakeStoredZip(
         {{"one.txt", "first entry"}, {"two.txt", "second entry"}, {"three.txt", "third entry"}}, "two.txt");
+    fs::create_directories(out());
+    std::ofstream(out() / "two.txt") << "the old two";
     UnzipBytes(zip, out().string());
-    EXPECT_EQ(Slurp(out() / "one.txt"), "first entry");
-    EXPECT_EQ(Slurp(out() / "three.txt"), "third entry");
-    EXPECT_TRUE(fs::exists(out() / "two.txt")) << "a partly written file stays";
+    // The old file stays whole; no partial or temporary file is left.
+    EXPECT_EQ(Tree(out()),
+              (std::map<std::string, std::string>{
+                  {"one.txt", "first entry"}, {"two.txt", "the old two"}, {"three.txt", "third entry"}}));
     std::vector<std::string> errors = ErrorLines(log);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("解压错误: ", 0), 0u) << errors[0];

@@ -1,8 +1,10 @@
-// gamehost-devserver [--port N]: the development server on 127.0.0.1 that the demo talks to. It speaks
-// the small game protocol of DemoGameServer over WebSocket. Port 0 (the default) lets the system choose.
+// gamehost-devserver [--port N] [--http-root DIR]: the development server on 127.0.0.1 that the demo
+// talks to. It speaks the small game protocol of DemoGameServer over WebSocket, and with --http-root
+// serves that folder over HTTP on a second port. Port 0 (the default) lets the system choose.
 //
-// Its first output line is a JSON object naming what it serves, {"host": "127.0.0.1", "wsPort": N}: the
-// demo runner writes it into the app's data folder as devserver.json. One line per event follows.
+// Its first output line is a JSON object naming what it serves, {"host": "127.0.0.1", "wsPort": N} and,
+// with a folder, "httpPort": M: the demo runner writes it into the app's data folder as devserver.json.
+// One line per event follows.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -14,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "devserver/DemoGameServer.h"
+#include "devserver/HttpSite.h"
 #include "devserver/LoopbackWebSocketServer.h"
 #include "engine/net/NetService.h"
 
@@ -21,16 +24,17 @@ namespace {
 
 struct Options {
     uint16_t wsPort = 0;
+    std::string httpRoot;
 };
 
-const char* kUsage = "usage: gamehost-devserver [--port N]";
+const char* kUsage = "usage: gamehost-devserver [--port N] [--http-root DIR]";
 
 // Every option of the command line is read here.
 std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::string& error) {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a != "--port") {
+        if (a != "--port" && a != "--http-root") {
             error = "unknown option " + a;
             return std::nullopt;
         }
@@ -47,6 +51,8 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args, std::stri
                 return std::nullopt;
             }
             o.wsPort = static_cast<uint16_t>(port);
+        } else {
+            o.httpRoot = v;
         }
     }
     return o;
@@ -70,6 +76,7 @@ int main(int argc, char** argv) {
         gh::LoopbackWebSocketServer ws(options->wsPort);
         gh::DemoGameServer game(ws, Print);
         nlohmann::json ready = {{"host", "127.0.0.1"}, {"wsPort", ws.Port()}};
+        if (!options->httpRoot.empty()) ready["httpPort"] = gh::HttpSite::Start(options->httpRoot);
         Print(ready.dump());
         gh::NetService::Context().run();
     } catch (const std::exception& e) {

@@ -1,13 +1,18 @@
-// gamehost-pack: builds packed asset archives and the manifest archive (docs/formats.md).
+// gamehost-pack: builds packed asset archives and the manifest archive (docs/formats.md), and the
+// release pieces of the hot update (docs/update.md).
 //   gamehost-pack archive OUT FOLDER [--index INDEX.json]
 //   gamehost-pack manifest OUT NAME=DEP,DEP... [NAME=...] [--variant NAME]...
+//   gamehost-pack res OUT.zip FOLDER VERSION
+//   gamehost-pack update OUTDIR FOLDER VERSION [--key KEY.pem]
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ArchivePacker.h"
 #include "Register.h"
+#include "ReleasePacker.h"
 #include "engine/io/FileUtil.h"
 #include "engine/log/Log.h"
 #include "engine/object/ObjectRegistry.h"
@@ -17,7 +22,9 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: gamehost-pack archive OUT FOLDER [--index INDEX.json]\n"
-                 "       gamehost-pack manifest OUT NAME=DEP,DEP... [NAME=...] [--variant NAME]...\n");
+                 "       gamehost-pack manifest OUT NAME=DEP,DEP... [NAME=...] [--variant NAME]...\n"
+                 "       gamehost-pack res OUT.zip FOLDER VERSION\n"
+                 "       gamehost-pack update OUTDIR FOLDER VERSION [--key KEY.pem]\n");
     return 2;
 }
 
@@ -97,6 +104,46 @@ int PackManifest(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The built-in Res.zip of a folder, its md5 file list of `version` last.
+int PackRes(const std::vector<std::string>& args) {
+    if (args.size() != 3) return Usage();
+    std::string error;
+    std::optional<std::string> zip = gh::ReleasePacker::BuildResZip(args[1], args[2], &error);
+    if (!zip) return Fail(error);
+    if (!gh::FileUtil::WriteAll(args[0], *zip)) return Fail("cannot write " + args[0]);
+    return 0;
+}
+
+// The update tree of a folder: md5files.txt, a zip per file and, with a key, the list's signature.
+int PackUpdate(const std::vector<std::string>& args) {
+    std::vector<std::string> positional;
+    std::string keyFile;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--key") {
+            if (i + 1 >= args.size()) return Usage();
+            keyFile = args[++i];
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 3) return Usage();
+    std::optional<gh::Ed25519::PrivateKey> key;
+    if (!keyFile.empty()) {
+        std::optional<std::string> pem = gh::FileUtil::ReadAll(keyFile);
+        if (!pem) return Fail("cannot read " + keyFile);
+        std::string error;
+        key = gh::Ed25519::ReadPrivateKeyPem(*pem, &error);
+        if (!key) return Fail(keyFile + ": " + error);
+    }
+    std::string error;
+    if (!gh::ReleasePacker::BuildUpdateTree(positional[1], positional[2], positional[0],
+                                            key ? &*key : nullptr, &error))
+        return Fail(error);
+    // The value of the app's setting "update": {"publicKey"} that accepts this tree.
+    if (key) std::printf("public key: %s\n", gh::Ed25519::ToHex(key->publicKey).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +153,8 @@ int main(int argc, char** argv) {
     gh::RegisterSystemComponents();
     int status = command == "archive"    ? PackArchive(args)
                  : command == "manifest" ? PackManifest(args)
+                 : command == "res"      ? PackRes(args)
+                 : command == "update"   ? PackUpdate(args)
                                          : Usage();
     // The check decodes every asset; free what it made before leaving.
     gh::ObjectRegistry::FreeAll();

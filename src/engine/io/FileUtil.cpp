@@ -1,5 +1,7 @@
 #include "engine/io/FileUtil.h"
 
+#include "engine/io/AtomicFile.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,19 +25,7 @@ bool FileUtil::WriteAll(const std::string& path, std::string_view bytes) {
     std::error_code ec;
     std::filesystem::path p(path);
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) return false;
-    }
-    std::filesystem::rename(tmp, p, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    return AtomicFile::WriteAll(path, bytes, nullptr);
 }
 
 bool FileUtil::Exists(const std::string& path) {

@@ -9,7 +9,8 @@ namespace gh {
 class FileUtil {
 public:
     static std::optional<std::string> ReadAll(const std::string& path);
-    // Writes through a temporary file and a rename, so a reader never sees half a file.
+    // Creates the missing folders, then writes the file whole through AtomicFile: a reader never sees
+    // half a file.
     static bool WriteAll(const std::string& path, std::string_view bytes);
     static bool Exists(const std::string& path);
     // A relative path that stays inside its folder: not absolute, no "..", no empty name, no NUL.

@@ -56,7 +56,7 @@ std::optional<ImageCodec::Image> ImageCodec::Decode(std::string_view bytes, std:
     };
     int w = 0, h = 0;
     if (!ReadSize(bytes, &w, &h)) return fail("not a PNG or JPEG image");
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || int64_t{w} * h > kMaxPixels)
         return fail("image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large");
     int comp = 0;
     stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),

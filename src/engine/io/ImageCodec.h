@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +13,10 @@ namespace gh {
 // them; the files store them top-down.
 class ImageCodec {
 public:
-    // Larger images are refused before any pixel memory is taken: the size comes from the file.
+    // Larger images are refused before any pixel memory is taken (the size comes from the file's
+    // header): at most kMaxSide pixels a side and kMaxPixels in all (64 MiB of RGBA).
     static constexpr int kMaxSide = 8192;
+    static constexpr int64_t kMaxPixels = int64_t{4096} * 4096;
 
     struct Image {
         int width = 0, height = 0;
@@ -21,7 +24,7 @@ public:
     };
 
     // A PNG or JPEG, recognised by its bytes. None (with `error`) for anything else, a damaged file or
-    // one larger than kMaxSide a side.
+    // one larger than the bounds above.
     static std::optional<Image> Decode(std::string_view bytes, std::string* error = nullptr);
     // Width and height from the header only; false when the bytes are not an image we read.
     static bool ReadSize(std::string_view bytes, int* width, int* height);

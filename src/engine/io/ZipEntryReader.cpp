@@ -13,6 +13,7 @@ namespace gh {
 
 namespace {
 
+static_assert(std::is_same_v<la_int64_t, int64_t>, "seek positions pass through unchanged");
 static_assert(std::is_same_v<la_ssize_t, std::ptrdiff_t>,
               "the read callback passes counts through unchanged");
 
@@ -67,6 +68,7 @@ void ZipEntryReader::Close() {
     if (m_archive) archive_read_free(m_archive);
     m_archive = nullptr;
     m_source = nullptr;
+    m_seek = nullptr;
     m_buffer.clear();
     m_buffer.shrink_to_fit();
 }
@@ -89,6 +91,24 @@ std::ptrdiff_t ZipEntryReader::ReadSource(::archive* a, void* self, const void**
 }
 
 bool ZipEntryReader::Open(Source source, std::string* error) {
+    return OpenSource(std::move(source), nullptr, error);
+}
+
+bool ZipEntryReader::OpenSeekable(Source source, Seek seek, std::string* error) {
+    if (!seek) {
+        SetError(error, "no source");
+        return false;
+    }
+    return OpenSource(std::move(source), std::move(seek), error);
+}
+
+int64_t ZipEntryReader::SeekSource(::archive*, void* self, int64_t offset, int whence) {
+    auto* r = static_cast<ZipEntryReader*>(self);
+    int64_t at = r->m_seek(offset, whence);
+    return at < 0 ? ARCHIVE_FATAL : at;
+}
+
+bool ZipEntryReader::OpenSource(Source source, Seek seek, std::string* error) {
     Utf8Names names;
     Close();
     if (!source) {
@@ -101,10 +121,19 @@ bool ZipEntryReader::Open(Source source, std::string* error) {
         return false;
     }
     m_source = std::move(source);
+    m_seek = std::move(seek);
     m_buffer.resize(kSourceChunk);
-    // Only the forward reader: it works from the local headers as they come.
-    archive_read_support_format_zip_streamable(m_archive);
-    if (archive_read_open(m_archive, this, nullptr, &ReadSource, nullptr) != ARCHIVE_OK) {
+    // Without a seek the forward reader, which works from the local headers as they come; with one the
+    // reader that starts from the archive's directory.
+    if (m_seek) {
+        archive_read_support_format_zip_seekable(m_archive);
+        archive_read_set_seek_callback(m_archive, &SeekSource);
+    } else {
+        archive_read_support_format_zip_streamable(m_archive);
+    }
+    archive_read_set_read_callback(m_archive, &ReadSource);
+    archive_read_set_callback_data(m_archive, this);
+    if (archive_read_open1(m_archive) != ARCHIVE_OK) {
         SetError(error, "not a zip archive: " + LastError("unrecognised data"));
         Close();
         return false;

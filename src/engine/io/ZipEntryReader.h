@@ -41,8 +41,16 @@ public:
     ZipEntryReader(const ZipEntryReader&) = delete;
     ZipEntryReader& operator=(const ZipEntryReader&) = delete;
 
+    // Moves the source to `offset` counted from its start (whence SEEK_SET), its current position
+    // (SEEK_CUR) or its end (SEEK_END): the new position from the start, or -1.
+    using Seek = std::function<int64_t(int64_t offset, int whence)>;
+
     // False (with `error`) when the source does not start like a zip archive.
     bool Open(Source source, std::string* error);
+    // Over a source that can seek: the archive's directory is read first, so entries come in the
+    // directory's order with the kinds it records (a forward reader cannot tell a link from a file),
+    // and a damaged or cut archive is refused as a whole.
+    bool OpenSeekable(Source source, Seek seek, std::string* error);
     // `zip` must stay valid until Close or destruction.
     bool OpenMemory(std::string_view zip, std::string* error);
     bool IsOpen() const { return m_archive != nullptr; }
@@ -61,11 +69,14 @@ public:
     void Close();
 
 private:
+    bool OpenSource(Source source, Seek seek, std::string* error);
     static std::ptrdiff_t ReadSource(::archive* a, void* self, const void** buffer);
+    static int64_t SeekSource(::archive* a, void* self, int64_t offset, int whence);
     std::string LastError(const char* fallback) const;
 
     ::archive* m_archive = nullptr;
     Source m_source;
+    Seek m_seek;
     std::vector<char> m_buffer;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <deque>
 #include <exception>
 #include <string>
@@ -33,6 +34,7 @@ constexpr size_t kMaxPendingStreamBytes = size_t{4} << 20;
 constexpr size_t kMaxStreamedErrorBody = size_t{64} << 10;
 constexpr size_t kMinFragmentSize = 1024;
 constexpr size_t kMaxHeaderBytes = size_t{64} << 10;
+constexpr int kRoundsPerPoll = 2;
 
 struct ClientState {
     CURLM* multi = nullptr;
@@ -58,6 +60,12 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
     return s;
+}
+
+std::string Seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", s);
+    return text;
 }
 
 void Guarded(const char* what, const std::function<void()>& fn) {
@@ -231,6 +239,12 @@ struct detail::HttpClientImpl {
         }
     }
 
+    static void Wait(double seconds) {
+        ClientState& s = S();
+        if (!s.multi || s.active.empty() || !s.queued.empty() || !s.ended.empty()) return;
+        curl_multi_poll(s.multi, nullptr, 0, static_cast<int>(seconds * 1000), nullptr);
+    }
+
     static size_t ActiveCount() {
         ClientState& s = S();
         return s.queued.size() + s.active.size() + s.ended.size();
@@ -292,9 +306,9 @@ struct detail::HttpClientImpl {
         curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, HttpClient::RedirectProtocols(r->url()));
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, HttpClient::kMaxRedirects);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(e, CURLOPT_TCP_NODELAY, 1L);
@@ -422,8 +436,13 @@ struct detail::HttpClientImpl {
                 expired.push_back(r);
         }
         for (const RequestPtr& r : expired) {
+            const bool connected = r->m_transfer->connected;
             HttpRequestState state =
-                r->m_transfer->connected ? HttpRequestState::TimedOut : HttpRequestState::ConnectionTimedOut;
+                connected ? HttpRequestState::TimedOut : HttpRequestState::ConnectionTimedOut;
+            // Callers learn of a time-out as of any failure without a response.
+            r->m_exception = HttpError{connected ? "timed out: nothing received for " + Seconds(r->timeout)
+                                                 : "connection timed out after " + Seconds(r->connectTimeout),
+                                       0};
             Detach(*r);
             Remove(s.active, r.get());
             End(r, state);
@@ -462,6 +481,18 @@ struct detail::HttpClientImpl {
         if (s.polling || !s.multi) return;
         s.polling = true;
         const uint64_t generation = s.generation;
+        // A request sent from a callback of this pump starts in it too: a chain of requests (one file
+        // after the other) loses no frame between them. Bounded, so a callback that always sends again
+        // cannot hold the frame.
+        for (int round = 0; round < kRoundsPerPoll && s.generation == generation; ++round) {
+            PollRound(generation);
+            if (s.queued.empty()) break;
+        }
+        s.polling = false;
+    }
+
+    static void PollRound(uint64_t generation) {
+        ClientState& s = S();
         const double now = Time::RealtimeAsDouble();
 
         std::vector<RequestPtr> starting;
@@ -516,9 +547,17 @@ struct detail::HttpClientImpl {
             });
             r->m_done = true;
         }
-        s.polling = false;
     }
 };
+
+const char* HttpClient::RedirectProtocols(const std::string& url) {
+    // Normalised URLs carry their scheme in lower case.
+    return url.rfind("https:", 0) == 0 ? "https" : "http,https";
+}
+
+void HttpClient::Wait(double seconds) {
+    detail::HttpClientImpl::Wait(seconds);
+}
 
 void HttpClient::Send(const std::shared_ptr<HttpRequest>& request) {
     detail::HttpClientImpl::Send(request);

@@ -4,11 +4,27 @@
 
 #include <algorithm>
 
+#include "engine/device/Application.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpResponse.h"
 #include "engine/net/detail/HttpTransfer.h"
 
 namespace gh {
+
+namespace {
+
+// A time-out of app.json's "http" settings, or the fallback when it gives none (or not a positive
+// number of seconds).
+double SettingSeconds(const char* key, double fallback) {
+    const nlohmann::json& settings = Application::settings();
+    auto http = settings.find("http");
+    if (http == settings.end() || !http->is_object()) return fallback;
+    auto it = http->find(key);
+    if (it == http->end() || !it->is_number() || !(it->get<double>() > 0)) return fallback;
+    return it->get<double>();
+}
+
+}  // namespace
 
 std::shared_ptr<HttpRequest> HttpRequest::Create(const std::string& url, HttpMethod method,
                                                  OnRequestFinishedDelegate onFinished) {
@@ -16,6 +32,8 @@ std::shared_ptr<HttpRequest> HttpRequest::Create(const std::string& url, HttpMet
     std::optional<std::string> normalized = NormalizeUrl(url, &error);
     if (!normalized) throw UriFormatError("Invalid URI: " + error);
     std::shared_ptr<HttpRequest> r(new HttpRequest(std::move(*normalized)));
+    r->connectTimeout = SettingSeconds("connectTimeout", kDefaultConnectTimeout);
+    r->timeout = SettingSeconds("stallTimeout", kDefaultTimeout);
     r->method = method;
     r->onFinished = std::move(onFinished);
     return r;

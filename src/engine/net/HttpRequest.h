@@ -55,8 +55,8 @@ struct HttpError {
 //
 // Callbacks:
 // - onFinished(request, response) runs once when the request ends: with the response when the
-//   server answered (whatever its status), with null when it failed (exception() says why), was
-//   aborted or timed out (state() tells which). Never from inside Send or Abort.
+//   server answered (whatever its status), with null when it failed or timed out (exception() says
+//   why, state() tells which) or was aborted (no exception). Never from inside Send or Abort.
 // - Streamed requests (useStreaming): the body is cut into fragments of streamFragmentSize bytes and
 //   onFinished runs for every batch of new fragments (response->isStreamingFinished false), then once
 //   more when the stream ends (isStreamingFinished true, with the last fragments). A reply with a
@@ -72,7 +72,9 @@ public:
     // with an error before more is stored.
     static constexpr int64_t kDefaultMaxBodySize = int64_t{64} << 20;
     static constexpr size_t kDefaultFragmentSize = size_t{1} << 20;
-    // Seconds of real time: to connect, and without a byte from the server once connected.
+    // Seconds of real time: to connect, and without a byte from the server once connected. New requests
+    // take them from app.json's settings when it gives them ("http": {"connectTimeout": s,
+    // "stallTimeout": s}, positive numbers), else these.
     static constexpr double kDefaultConnectTimeout = 20;
     static constexpr double kDefaultTimeout = 60;
 
@@ -98,7 +100,7 @@ public:
     size_t streamFragmentSize = kDefaultFragmentSize;
     int64_t maxBodySize = kDefaultMaxBodySize;
     double connectTimeout = kDefaultConnectTimeout;
-    double timeout = kDefaultTimeout;
+    double timeout = kDefaultTimeout;  // a stalled transfer ends after this long without a byte
     OnRequestFinishedDelegate onFinished;
     OnDownloadProgressDelegate onDownloadProgress;
     // Whatever the sender attaches to the request.
@@ -112,7 +114,7 @@ public:
 
     HttpRequestState state() const { return m_state; }
     bool IsFinal() const { return m_state >= HttpRequestState::Finished; }
-    // Set when the state is Error.
+    // Set when the state is Error, ConnectionTimedOut or TimedOut (a time-out is no socket error).
     const std::optional<HttpError>& exception() const { return m_exception; }
     // The response once the request has finished (null otherwise).
     HttpResponse* response() const { return m_response.get(); }

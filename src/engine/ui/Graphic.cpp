@@ -69,6 +69,7 @@ void Graphic::SetVerticesDirty() {
         m_queued = true;
         s_dirty.push_back(Ref<Graphic>(this));
     }
+    for (const auto& callback : m_dirtyVerticesCallbacks) callback();
 }
 
 void Graphic::SetLayoutDirty() {

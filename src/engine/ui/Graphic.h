@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -58,6 +59,10 @@ public:
 
     // Marks the mesh for a rebuild; subclasses that derive more from their text or size hook in here.
     virtual void SetVerticesDirty();
+    // Calls `callback` each time the vertices are marked dirty (a new text, colour or size).
+    void RegisterDirtyVerticesCallback(std::function<void()> callback) {
+        m_dirtyVerticesCallbacks.push_back(std::move(callback));
+    }
     void SetMaterialDirty() {}
     // Queues the layout of this object's tree (LayoutRebuilder): its layout size may have changed.
     void SetLayoutDirty();
@@ -97,6 +102,7 @@ private:
     bool m_dirty = true;
     bool m_queued = false;
     int m_rebuildCount = 0;
+    std::vector<std::function<void()>> m_dirtyVerticesCallbacks;
     static inline std::vector<Ref<Graphic>> s_dirty;
 };
 

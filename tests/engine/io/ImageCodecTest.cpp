@@ -95,6 +95,8 @@ TEST_F(ImageCodecTest, RefusesWhatIsNoReadableImage) {
         {"another format stb reads", bmp, "not a PNG"},
         {"truncated PNG", png.substr(0, png.size() / 2), "damaged"},
         {"PNG wider than allowed", PngHeader(ImageCodec::kMaxSide + 1, 4), "too large"},
+        {"PNG of more pixels than allowed", PngHeader(ImageCodec::kMaxSide, ImageCodec::kMaxSide),
+         "too large"},
         {"PNG of a huge declared area", PngHeader(1u << 20, 1u << 20), ""},
     };
     for (const Case& c : cases) {

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "devserver/LoopbackHttpServer.h"
+#include "engine/content/UrlFetch.h"
 #include "engine/loop/Player.h"
 #include "engine/loop/Routine.h"
 #include "engine/net/HttpCache.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
-#include "engine/net/UrlFetch.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneObject.h"
 #include "support/EngineFixture.h"
@@ -135,6 +135,12 @@ TEST_F(HttpClientTest, TransferFailuresEndWithAnErrorAndNoResponse) {
          [] {
              Reply r = Reply::Text("abc");
              r.announcedLength = 10;
+             return r;
+         }()},
+        {"closed inside the body",
+         [] {
+             Reply r = Reply::Text(std::string(5000, 'c'));
+             r.cutAfter = 1000;
              return r;
          }()},
     };
@@ -307,7 +313,10 @@ TEST_F(HttpClientTest, ASilentServerTimesOutOnThePlayersClock) {
     EXPECT_TRUE(r->IsDone());
     EXPECT_EQ(seen.finished, 1);
     EXPECT_FALSE(seen.hadResponse);
-    EXPECT_FALSE(r->exception());
+    // Reported like any failure without a response, and no socket error.
+    ASSERT_TRUE(r->exception());
+    EXPECT_EQ(r->exception()->message, "timed out: nothing received for 60 s");
+    EXPECT_FALSE(r->exception()->IsSocketError());
 }
 
 TEST_F(HttpClientTest, TheCacheAnswersOnlyWhileBothSwitchesAllowIt) {
@@ -417,6 +426,67 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyToHttp) {
     EXPECT_EQ(ok.data, "landed");
     EXPECT_EQ(b->state(), HttpRequestState::Error);
     EXPECT_TRUE(file.data.empty());
+}
+
+TEST_F(HttpClientTest, RedirectsAreBoundedAndNeverLeaveHttps) {
+    server.Route("/loop", [](const auto&) {
+        Reply r = Reply::Text("", 302, "Found");
+        r.headers.emplace_back("Location", "/loop");
+        return r;
+    });
+    Seen seen;
+    auto r = Make("/loop", seen);
+    r->Send();
+    ASSERT_TRUE(Until(r));
+    EXPECT_EQ(r->state(), HttpRequestState::Error);
+    EXPECT_EQ(server.CountFor("/loop"), static_cast<size_t>(HttpClient::kMaxRedirects) + 1);
+    // An https request may only be sent on to https.
+    EXPECT_STREQ(HttpClient::RedirectProtocols("https://host/a"), "https");
+    EXPECT_STREQ(HttpClient::RedirectProtocols("http://host/a"), "http,https");
+}
+
+TEST_F(HttpClientTest, TheLoopbackServerServesAFolderOverPersistentConnections) {
+    TempDir dir;
+    dir.Write("a b/c.txt", "in a folder");
+    dir.Write("top.bin", std::string("\0\1", 2));
+    server.ServeFolder(dir.str());
+    server.SetKeepAlive(true);
+    server.Route("/top.bin", [](const auto&) { return Reply::Status(503); });  // a route wins
+    struct Case {
+        const char* path;
+        int status;
+        std::string body;
+    } cases[] = {
+        {"/a%20b/c.txt", 200, "in a folder"},
+        {"/a b/c.txt", 200, "in a folder"},  // the client encodes the space
+        {"/top.bin", 503, "Service Unavailable"},
+        {"/a%20b", 404, "no file"},  // a folder
+        {"/none.txt", 404, "no file"},
+    };
+    for (const Case& c : cases) {
+        Seen seen;
+        auto r = Make(c.path, seen);
+        r->Send();
+        ASSERT_TRUE(Until(r)) << c.path;
+        EXPECT_EQ(seen.status, c.status) << c.path;
+        EXPECT_EQ(seen.data, c.body) << c.path;
+    }
+    EXPECT_EQ(server.accepted(), 1u) << "one connection for the requests one after the other";
+}
+
+TEST_F(HttpClientTest, ARequestSentFromACallbackStartsInTheSamePollStep) {
+    server.Route("/a", [](const auto&) { return Reply::Text("a"); });
+    server.Route("/b", [](const auto&) { return Reply::Text("b"); });
+    std::shared_ptr<HttpRequest> second = HttpRequest::Create(server.Url("/b"));
+    auto first = HttpRequest::Create(server.Url("/a"), HttpMethod::Get,
+                                     [&](HttpRequest&, HttpResponse*) { second->Send(); });
+    first->Send();
+    ASSERT_TRUE(Until(first));
+    EXPECT_EQ(second->state(), HttpRequestState::Processing) << "not left queued for the next frame";
+    ASSERT_TRUE(Until(second));
+    EXPECT_EQ(second->response()->data, "b");
+    // With nothing running, waiting for the network returns at once.
+    HttpClient::Wait(60);
 }
 
 TEST_F(HttpClientTest, AThrowingCallbackIsLoggedAndOtherRequestsGoOn) {

@@ -25,9 +25,8 @@ function LGameMgr.OnReceive(cmd, socketType, bytes)
 end
 
 local function ConnectDevServer()
-    local text = GameUtils.LoadFileText(Application.persistentDataPath .. "/devserver.json")
-    local ok, server = pcall(require("cjson").decode, text or "")
-    if not ok or type(server) ~= "table" or not server.wsPort then
+    local server = require("Net/DevServerConfig")
+    if not server or not server.wsPort then
         print("LGameMgr: no development server (devserver.json), running without a server")
         return
     end

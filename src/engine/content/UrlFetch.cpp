@@ -1,4 +1,4 @@
-#include "engine/net/UrlFetch.h"
+#include "engine/content/UrlFetch.h"
 
 #include <filesystem>
 #include <system_error>
@@ -61,10 +61,8 @@ std::shared_ptr<UrlFetch> UrlFetch::Start(const std::string& url) {
             self->Fail(std::to_string(resp->statusCode) + " " + resp->message);
         } else if (r.exception()) {
             self->Fail(r.exception()->message);
-        } else if (r.state() == HttpRequestState::Aborted) {
-            self->Fail("aborted");
         } else {
-            self->Fail("timed out");
+            self->Fail("aborted");
         }
     };
     f->m_request->Send();

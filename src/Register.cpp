@@ -25,6 +25,7 @@
 #include "ui/WindowMgr.h"
 #include "update/UpdateRegistration.h"
 #include "util/UtilRegistration.h"
+#include "widgets/WidgetsIIRegistration.h"
 
 namespace gh {
 
@@ -36,6 +37,7 @@ void RegisterSystemComponents() {
     RegisterPlatformComponents();
     RegisterAssetsComponents();
     RegisterUpdateComponents();
+    RegisterWidgetsIIComponents();
     // The asset manager answers template references to archived assets from here on.
     ResourceMgr::Instance();
     // Every Lua state the host builds from here on publishes the system's classes.
@@ -72,6 +74,7 @@ void PublishSystemClasses(LuaState& lua) {
     PublishNet(lua);
     PublishNetClient(lua);
     PublishScene(lua);
+    PublishWidgetsII(lua);
     PublishGameUtils(lua);
     PublishLuaExtensions(lua);
     PublishPlatform(lua);

@@ -327,6 +327,21 @@ void PublishVector3(LuaState& s) {
         .ToString([](const Vector3& v) { return Fmt("(%.2f, %.2f, %.2f)", v.x, v.y, v.z); });
 }
 
+void PublishVector4(LuaState& s) {
+    s.Class<Vector4>("Vector4")
+        // Vector4.New([x [, y [, z [, w]]]]) or Vector4(x, y, z, w): material vector properties and the like
+        .Constructor(WithDefaults([](float x, float y, float z, float w) { return Vector4(x, y, z, w); },
+                                  0.0f, 0.0f, 0.0f, 0.0f))
+        // v.x, v.y, v.z, v.w
+        .Field("x", &Vector4::x)
+        .Field("y", &Vector4::y)
+        .Field("z", &Vector4::z)
+        .Field("w", &Vector4::w)
+        // a == b, tostring(v) "(x, y, z, w)"
+        .Meta("__eq", [](Vector4 a, Vector4 b) { return a == b; })
+        .ToString([](const Vector4& v) { return Fmt("(%.2f, %.2f, %.2f, %.2f)", v.x, v.y, v.z, v.w); });
+}
+
 void PublishColor(LuaState& s) {
     s.Class<Color>("Color")
         // Color.New(r, g, b [, a=1]) or Color(r, g, b, a); components 0..1
@@ -541,6 +556,7 @@ void RegisterEngineClasses(LuaState& s) {
     PublishRectTransform(s);
     PublishVector2(s);
     PublishVector3(s);
+    PublishVector4(s);
     PublishColor(s);
     PublishQuaternion(s);
     PublishRect(s);

@@ -6,6 +6,8 @@
 #include "bind/LuaState.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Terrain.h"
@@ -31,6 +33,9 @@ void PublishMaterial(LuaState& s) {
         .Method("SetColor", [](Material& m, const std::string& name, Color c) { m.SetColor(name, c); })
         .Method("GetFloat", [](const Material& m, const std::string& name) { return m.GetFloat(name); })
         .Method("SetFloat", [](Material& m, const std::string& name, float v) { m.SetFloat(name, v); })
+        // mat:GetVector(name), mat:SetVector(name, v) (a Vector4); a property never set reads (0, 0, 0, 0)
+        .Method("GetVector", [](const Material& m, const std::string& name) { return m.GetVector(name); })
+        .Method("SetVector", [](Material& m, const std::string& name, Vector4 v) { m.SetVector(name, v); })
         // mat:GetTextureScale(name), mat:GetTextureOffset(name) (Vector2)
         .Method("GetTextureScale",
                 [](const Material& m, const std::string& name) { return m.GetTextureScale(name); })
@@ -46,8 +51,13 @@ void PublishRenderers(LuaState& s) {
         // r.sharedMaterial (read/write): the first material as assigned, shared with other renderers
         .Property("sharedMaterial", &Renderer::sharedMaterial, &Renderer::SetSharedMaterial)
         // r.lightmapIndex (read/write): index into the scene's lightmap list, -1 for none
-        .Field("lightmapIndex", &Renderer::lightmapIndex);
+        .Field("lightmapIndex", &Renderer::lightmapIndex)
+        // r.sortingOrder (read/write): draw order among renderers, higher on top
+        .Field("sortingOrder", &Renderer::sortingOrder);
     s.Class<MeshRenderer>("MeshRenderer");
+    // Particle systems are not simulated; their renderer makes its own material instance like any other.
+    s.Class<ParticleSystem>("ParticleSystem");
+    s.Class<ParticleSystemRenderer>("ParticleSystemRenderer");
     s.Class<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     s.Class<Terrain>("Terrain")
         // terrain:SampleHeight(worldPosition): the ground's height there above the terrain's base

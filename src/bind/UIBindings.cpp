@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "bind/LuaState.h"
+#include "bind/UIEventHandle.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
@@ -63,27 +64,6 @@ LuaPtr<LuaTable> EnumTable(LuaState& s, std::initializer_list<std::pair<const ch
 }
 
 // ---- UI events
-
-// A UI event of a component as scripts hold it (button.onClick). The component is held weakly: a
-// handle kept past the component's end raises a script error instead of reaching freed memory.
-template <class E>
-struct EventHandle {
-    Ref<Object> owner;
-    E* (*resolve)(Object*) = nullptr;
-};
-
-template <class E>
-E& EventOf(const EventHandle<E>& h, const std::string& member) {
-    Object* o = h.owner.Get();
-    if (!o || !h.resolve) throw std::runtime_error(member + ": its component is destroyed");
-    return *h.resolve(o);
-}
-
-// The event of component C that its accessor Get returns.
-template <class C, class E, E& (C::*Get)()>
-EventHandle<E> HandleOf(C& c) {
-    return {Ref<Object>(&c), [](Object* o) -> E* { return &(static_cast<C*>(o)->*Get)(); }};
-}
 
 // The runtime listener made from a script callback; RemoveListener(func) finds it by its function.
 template <class CB, class... A>
@@ -350,6 +330,9 @@ void PublishGraphics(LuaState& s) {
         // g.color (read/write), g.raycastTarget (read/write)
         .Property("color", &Graphic::color, &Graphic::SetColor)
         .Field("raycastTarget", &Graphic::raycastTarget)
+        // g.material (read/write): the material drawn with, the default UI material when none is assigned
+        // (shared by every such graphic: assign one before changing its properties)
+        .Property("material", &Graphic::material, [](Graphic& g, Material* m) { g.SetMaterial(m); })
         // g.rectTransform, g.canvas, g.mainTexture
         .Property("rectTransform", &Graphic::rectTransform)
         .Property("canvas", &Graphic::canvas)

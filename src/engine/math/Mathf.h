@@ -28,6 +28,24 @@ struct Mathf {
         if (std::fabs(target - current) <= maxDelta) return target;
         return current + Sign(target - current) * maxDelta;
     }
+    // One step of a critically damped spring from `current` toward `target` over `deltaTime` seconds:
+    // it reaches the target in about `smoothTime` seconds (at least 0.0001) without overshooting.
+    // `velocity` is carried from step to step; a step that would pass the target stops on it, at rest.
+    static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
+        smoothTime = std::max(0.0001f, smoothTime);
+        const float omega = 2.0f / smoothTime;
+        const float x = omega * deltaTime;
+        const float k = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+        const float change = current - target;
+        const float temp = (velocity + omega * change) * deltaTime;
+        velocity = (velocity - omega * temp) * k;
+        float result = target + (change + temp) * k;
+        if ((target - current > 0.0f) == (result > target)) {
+            result = target;
+            velocity = 0;
+        }
+        return result;
+    }
 };
 
 }  // namespace gh

@@ -9,6 +9,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/ReflectionProbe.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Skybox.h"
@@ -102,6 +104,8 @@ void RegisterRenderComponents() {
     ComponentRegistry::Register<Renderer>();
     ComponentRegistry::Register<MeshRenderer>();
     ComponentRegistry::Register<SkinnedMeshRenderer>();
+    ComponentRegistry::Register<ParticleSystem>();
+    ComponentRegistry::Register<ParticleSystemRenderer>();
     ComponentRegistry::Register<MeshFilter>();
     ComponentRegistry::Register<Terrain>();
     ComponentRegistry::Register<ReflectionProbe>();

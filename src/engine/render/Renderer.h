@@ -19,12 +19,15 @@ public:
     std::vector<Ref<Material>> sharedMaterials;
     int lightmapIndex = -1;
     Vector4 lightmapScaleOffset{1, 1, 0, 0};
+    // Draw order among renderers: higher draws later, on top (kept as data; nothing is drawn).
+    int sortingOrder = 0;
 
     template <class B>
     static void Reflect(B& t) {
         t.Field("sharedMaterials", &Renderer::sharedMaterials)
             .Field("lightmapIndex", &Renderer::lightmapIndex)
-            .Field("lightmapScaleOffset", &Renderer::lightmapScaleOffset);
+            .Field("lightmapScaleOffset", &Renderer::lightmapScaleOffset)
+            .Field("sortingOrder", &Renderer::sortingOrder);
     }
 
     // The first shared material, or null.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/loop/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -24,23 +25,6 @@ float RubberDelta(float overStretching, float viewSize) {
     if (viewSize <= 0) return 0;
     return (1 - (1 / ((std::fabs(overStretching) * 0.55f / viewSize) + 1))) * viewSize *
            Mathf::Sign(overStretching);
-}
-
-// A critically damped spring towards `target`.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    float omega = 2 / smoothTime;
-    float x = omega * dt;
-    float k = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
-    float change = current - target;
-    float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * k;
-    float result = target + (change + temp) * k;
-    if ((target - current > 0) == (result > target)) {
-        result = target;
-        velocity = 0;
-    }
-    return result;
 }
 
 }  // namespace
@@ -198,8 +182,9 @@ void ScrollRect::LateUpdate() {
             if (movementType == MovementType::Elastic && Ax(offset, a) != 0) {
                 float speed = Ax(m_velocity, a);
                 float smooth = m_scrolling ? elasticity * 3 : elasticity;
-                Ax(pos, a) = SmoothDamp(Ax(c->anchoredPosition(), a),
-                                        Ax(c->anchoredPosition(), a) + Ax(offset, a), speed, smooth, dt);
+                Ax(pos, a) =
+                    Mathf::SmoothDamp(Ax(c->anchoredPosition(), a),
+                                      Ax(c->anchoredPosition(), a) + Ax(offset, a), speed, smooth, dt);
                 if (std::fabs(speed) < 1) speed = 0;
                 Ax(m_velocity, a) = speed;
             } else if (inertia) {

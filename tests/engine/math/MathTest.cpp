@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/math/Color.h"
+#include "engine/math/Mathf.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Random.h"
@@ -66,6 +67,37 @@ TEST(ColorTest, EightBitChannelsRoundHalvesToEven) {
     const Case cases[] = {{0.5f / 255, 0}, {1.5f / 255, 2}, {2.5f / 255, 2}, {0.5f, 128},
                           {-1, 0},         {2, 255},        {0.2f, 51},      {1, 255}};
     for (const Case& c : cases) EXPECT_EQ(Color32::From({c.value, 0, 0, 1}).r, c.byte) << c.value;
+}
+
+TEST(MathfTest, SmoothDampIsACriticallyDampedStepThatNeverOvershoots) {
+    // Two steps of 0.05 s from 10 toward 0 with a smoothing time of 0.2 s (omega 10), worked by hand.
+    float v = 0;
+    EXPECT_NEAR(Mathf::SmoothDamp(10, 0, v, 0.2f, 0.05f), 9.094354f, 1e-4);
+    EXPECT_NEAR(v, -30.314513f, 1e-3);
+    EXPECT_NEAR(Mathf::SmoothDamp(9.094354f, 0, v, 0.2f, 0.05f), 7.351758f, 1e-4);
+    EXPECT_NEAR(v, -36.758788f, 1e-3);
+
+    // Either way it falls (or rises) steadily onto the target and comes to rest there.
+    for (float from : {850.0f, -40.0f}) {
+        float x = from, vel = 0, last = from;
+        for (int i = 0; i < 200; ++i) {
+            x = Mathf::SmoothDamp(x, 25, vel, 0.2f, 1.0f / 30);
+            EXPECT_TRUE(from > 25 ? x <= last && x >= 25 : x >= last && x <= 25) << from << " step " << i;
+            last = x;
+        }
+        EXPECT_NEAR(x, 25, 1e-3) << from;
+    }
+
+    // A step that would pass the target stops on it, at rest.
+    for (float velocity : {50.0f, -50.0f}) {
+        float vel = velocity;
+        const float from = velocity > 0 ? 0.0f : 1.0f, to = 1 - from;
+        EXPECT_EQ(Mathf::SmoothDamp(from, to, vel, 0.2f, 0.1f), to) << velocity;
+        EXPECT_EQ(vel, 0) << velocity;
+    }
+    // A smoothing time of 0 counts as 0.0001 s: there in one step, no division by zero.
+    float vel = 0;
+    EXPECT_NEAR(Mathf::SmoothDamp(5, 2, vel, 0, 0.02f), 2, 1e-3);
 }
 
 }  // namespace

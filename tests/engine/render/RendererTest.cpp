@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/TemplateIO.h"
 #include "support/EngineFixture.h"
 
 namespace gh {
@@ -74,6 +77,26 @@ TEST_F(RendererTest, EnabledRenderersAreThoseOfActiveObjectsThatAreEnabled) {
     // Lightmap placement starts off the lightmaps.
     EXPECT_EQ(a->lightmapIndex, -1);
     EXPECT_EQ(a->lightmapScaleOffset, Vector4(1, 1, 0, 0));
+}
+
+TEST_F(RendererTest, ParticleSystemsAndSortingOrdersLoadFromTemplates) {
+    std::string error;
+    SceneObject* asset = TemplateIO::LoadTemplate(
+        R"({"format": "gamehost.template/1", "root": {"name": "Fx", "components": [
+            {"type": "ParticleSystem"}, {"type": "ParticleSystemRenderer", "fields": {"sortingOrder": 5}}]}})",
+        &error);
+    ASSERT_NE(asset, nullptr) << error;
+    SceneObject* fx = SceneObject::Instantiate(asset);
+    ASSERT_NE(fx->GetComponent<ParticleSystem>(), nullptr);
+    auto* r = fx->GetComponent<ParticleSystemRenderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->sortingOrder, 5);
+    EXPECT_EQ(SceneObject::Create("Mesh")->AddComponent<MeshRenderer>()->sortingOrder, 0);
+    // Like every renderer it draws with an instance of its own once asked for one.
+    Material* shared = Shared("Spark");
+    r->SetSharedMaterial(shared);
+    EXPECT_EQ(r->material()->GetName(), "Spark (Instance)");
+    EXPECT_EQ(r->GetComponent<Renderer>(), r);
 }
 
 }  // namespace

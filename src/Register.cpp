@@ -4,9 +4,8 @@
 #include "assets/HttpRequestMgr.h"
 #include "assets/ResourceMgr.h"
 #include "assets/WXHeadsMgr.h"
-#include "bind/AudioBindings.h"
+#include "bind/EnginePublishing.h"
 #include "bind/LuaState.h"
-#include "bind/UIBindings.h"
 #include "core/ComponentSingletion.h"
 #include "core/CoreRegistration.h"
 #include "core/GameMgr.h"
@@ -58,9 +57,8 @@ void PublishPlainAccessor(LuaState& lua, const char* name) {
 }  // namespace
 
 void PublishSystemClasses(LuaState& lua) {
-    // The engine's UI toolkit, camera and tweens first: system classes refer to them.
-    RegisterUIClasses(lua);
-    RegisterAudioClasses(lua);
+    // The engine's rendering, UI toolkit, tweens and audio first: system classes refer to them.
+    PublishEngineModules(lua);
     PublishCore(lua);
     PublishAssets(lua);
     PublishUIFramework(lua);

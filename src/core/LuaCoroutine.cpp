@@ -115,7 +115,8 @@ void LuaCoroutine::Register(LuaState& lua, Behaviour* owner) {
         return std::make_shared<RoutineHandle>(b->StartRoutine(std::move(r)));
     };
 
-    lua.Class<RoutineHandle>("RoutineHandle").Property("IsRunning", &RoutineHandle::IsRunning);
+    // RoutineHandle (r:IsRunning(), r:Stop()) is an engine class: every state has it.
+    lua.Class<RoutineHandle>("RoutineHandle");
     lua.Class<LuaEnumerator>("LuaEnumerator");
 
     lua.Function("WaitForSeconds", [start](float t, LuaPtr<LuaFunction> resume) {

@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "bind/LuaArgs.h"
 #include "bind/LuaState.h"
 #include "engine/android/JavaBridge.h"
 #include "engine/android/TapTapSdk.h"
@@ -17,17 +16,9 @@ namespace gh {
 
 namespace {
 
-// A text argument: nil stays apart from "" and reaches the activity as Java's null.
-using ScriptText = LuaNullable<std::string>;
+// Text arguments and results are std::optional<std::string>: nil stays apart from "" and reaches the
+// activity as Java's null; a Java null comes back as nil.
 using Text = std::optional<std::string>;
-
-Text T(const ScriptText& t) {
-    return t.value;
-}
-// A Java string for the scripts: null becomes nil.
-LuaValue Out(const Text& t) {
-    return t ? LuaValue(*t) : LuaValue();
-}
 
 void PublishGamePaySDK(LuaState& lua) {
     using P = GamePaySDK;
@@ -36,80 +27,62 @@ void PublishGamePaySDK(LuaState& lua) {
             "ApplePayInit", [] { return P::ApplePayInit; }, [](bool v) { P::ApplePayInit = v; })
         .StaticProperty(
             "GetAppleProducts", [] { return P::GetAppleProducts; }, [](bool v) { P::GetAppleProducts = v; })
-        .Static("WXStartPay",
-                [](const ScriptText& partnerId, const ScriptText& waresid, const ScriptText& orderid,
-                   uint32_t timeStamp, const ScriptText& sign) {
-                    P::WXStartPay(T(partnerId), T(waresid), T(orderid), timeStamp, T(sign));
-                })
-        .Static("WXLogin",
-                [](const ScriptText& scope, const ScriptText& state) { P::WXLogin(T(scope), T(state)); })
-        .Static("PhoneLogin", [] { P::PhoneLogin(); })
-        .Static("WXShareImg", [](const ScriptText& openId, const ScriptText& path,
-                                 const ScriptText& type) { P::WXShareImg(T(openId), T(path), T(type)); })
-        .Static("WXShareWeb",
-                [](const ScriptText& openId, const ScriptText& title, const ScriptText& description,
-                   const ScriptText& webpageUrl, const ScriptText& type) {
-                    P::WXShareWeb(T(openId), T(title), T(description), T(webpageUrl), T(type));
-                })
-        .Static("AliAuth", [](const ScriptText& url) { P::AliAuth(T(url)); })
-        .Static("AliPay", [](const ScriptText& orderinfo) { P::AliPay(T(orderinfo)); })
+        .Static("WXStartPay", &P::WXStartPay)
+        .Static("WXLogin", &P::WXLogin)
+        .Static("PhoneLogin", &P::PhoneLogin)
+        .Static("WXShareImg", &P::WXShareImg)
+        .Static("WXShareWeb", &P::WXShareWeb)
+        .Static("AliAuth", &P::AliAuth)
+        .Static("AliPay", &P::AliPay)
         // The value may be left out: then it is the empty text.
-        .Static("KuaiShou",
-                WithDefaults([](int32_t key, const ScriptText& value) { P::KuaiShou(key, T(value)); },
-                             ScriptText{std::string()}))
-        .Static("BaiDu", WithDefaults([](int32_t key, const ScriptText& value) { P::BaiDu(key, T(value)); },
-                                      ScriptText{std::string()}))
-        .Static("DouYin", WithDefaults([](int32_t key, const ScriptText& value) { P::DouYin(key, T(value)); },
-                                       ScriptText{std::string()}))
-        .Static("OneKeyLogin", [] { P::OneKeyLogin(); })
-        .Static("OneKeyLoginInit", [] { P::OneKeyLoginInit(); })
-        .Static("OneKeyLoginClear", [] { P::OneKeyLoginClear(); })
-        .Static("OneKeyLoginQuit", [] { P::OneKeyLoginQuit(); })
-        .Static("TapTapInit", [] { P::TapTapInit(); })
-        .Static("TapTapLogin", [] { P::TapTapLogin(); })
-        .Static("TapTapLogout", [] { P::TapTapLogout(); })
-        .Static("IStoreDestroy", [] { P::IStoreDestroy(); })
-        .Static("InitIStorePay", [] { P::InitIStorePay(); })
-        .Static("CheckIStoreHasLostOrders", [] { P::CheckIStoreHasLostOrders(); })
-        .Static("FinishIStoreTransaction", [](const ScriptText& id) { P::FinishIStoreTransaction(T(id)); })
-        .Static("RequestIStoreProducts",
-                [](const ScriptText& appData) { P::RequestIStoreProducts(T(appData)); })
-        .Static("IStoreBuyProduct", [](const ScriptText& id) { P::IStoreBuyProduct(T(id)); })
-        .Static("GetIStorePaymentCount", [] { return P::GetIStorePaymentCount(); });
+        .Static("KuaiShou", WithDefaults(&P::KuaiShou, Text(std::string())))
+        .Static("BaiDu", WithDefaults(&P::BaiDu, Text(std::string())))
+        .Static("DouYin", WithDefaults(&P::DouYin, Text(std::string())))
+        .Static("OneKeyLogin", &P::OneKeyLogin)
+        .Static("OneKeyLoginInit", &P::OneKeyLoginInit)
+        .Static("OneKeyLoginClear", &P::OneKeyLoginClear)
+        .Static("OneKeyLoginQuit", &P::OneKeyLoginQuit)
+        .Static("TapTapInit", &P::TapTapInit)
+        .Static("TapTapLogin", &P::TapTapLogin)
+        .Static("TapTapLogout", &P::TapTapLogout)
+        .Static("IStoreDestroy", &P::IStoreDestroy)
+        .Static("InitIStorePay", &P::InitIStorePay)
+        .Static("CheckIStoreHasLostOrders", &P::CheckIStoreHasLostOrders)
+        .Static("FinishIStoreTransaction", &P::FinishIStoreTransaction)
+        .Static("RequestIStoreProducts", &P::RequestIStoreProducts)
+        .Static("IStoreBuyProduct", &P::IStoreBuyProduct)
+        .Static("GetIStorePaymentCount", &P::GetIStorePaymentCount);
 }
 
 void PublishDeviceMembers(LuaState& lua) {
     using G = GameUtils;
     lua.Class<GameUtils>("GameUtils")
-        .Static("GetLogonType", [] { return G::GetLogonType(); })
-        .Static("GetChannelInfo", [] { return Out(G::GetChannelInfo()); })
-        .Static("GetOAID", [] { G::GetOAID(); })
-        .Static("GetNetType", [] { return G::GetNetType(); })
-        .Static("GetOperators", [] { return Out(G::GetOperators()); })
-        .Static("GetOsVersion", [] { return G::GetOsVersion(); })
-        .Static("GetPhoneModel", [] { return G::GetPhoneModel(); })
-        .Static("GetIP", [] { return G::GetIP(); })
-        .Static("GetValidateFlags", [] { return G::GetValidateFlags(); })
-        .Static("GetAppVersion", [] { return G::GetAppVersion(); })
-        .Static("GetMachineID", [] { return G::GetMachineID(); })
-        .Static("GetIMEI", [] { return G::GetIMEI(); })
-        .Static("GetIDFA", [] { return G::GetIDFA(); })
-        .Static("RequestPermission",
-                [](const ScriptText& permission, const ScriptText& warn, int32_t requestCode) {
-                    return G::RequestPermission(T(permission), T(warn), requestCode);
-                })
+        .Static("GetLogonType", &G::GetLogonType)
+        .Static("GetChannelInfo", &G::GetChannelInfo)
+        .Static("GetOAID", &G::GetOAID)
+        .Static("GetNetType", &G::GetNetType)
+        .Static("GetOperators", &G::GetOperators)
+        .Static("GetOsVersion", &G::GetOsVersion)
+        .Static("GetPhoneModel", &G::GetPhoneModel)
+        .Static("GetIP", &G::GetIP)
+        .Static("GetValidateFlags", &G::GetValidateFlags)
+        .Static("GetAppVersion", &G::GetAppVersion)
+        .Static("GetMachineID", &G::GetMachineID)
+        .Static("GetIMEI", &G::GetIMEI)
+        .Static("GetIDFA", &G::GetIDFA)
+        .Static("RequestPermission", &G::RequestPermission)
         .Static("GetMD5String",
-                [](const ScriptText& s) {
-                    if (s.IsNull()) throw std::invalid_argument("GameUtils.GetMD5String: the text is nil");
-                    return G::GetMD5String(*s.value);
+                [](const Text& s) {
+                    if (!s) throw std::invalid_argument("GameUtils.GetMD5String: the text is nil");
+                    return G::GetMD5String(*s);
                 })
-        .Static("CopyTextToClipboard", [](const ScriptText& s) { G::CopyTextToClipboard(T(s)); })
-        .Static("GetTextFromClipboard", [] { return Out(G::GetTextFromClipboard()); })
-        .Static("GoToApp", [](const ScriptText& url) { G::GoToApp(T(url)); })
-        .Static("GoToALiWebApp", [](const ScriptText& url) { G::GoToALiWebApp(T(url)); })
-        .Static("GoToALiApp", [](const ScriptText& url) { G::GoToALiApp(T(url)); })
-        .Static("GoToWebApp", [](const ScriptText& url) { G::GoToWebApp(T(url)); })
-        .Static("SetScreenAutoRotation", [] { G::SetScreenAutoRotation(); });
+        .Static("CopyTextToClipboard", &G::CopyTextToClipboard)
+        .Static("GetTextFromClipboard", &G::GetTextFromClipboard)
+        .Static("GoToApp", &G::GoToApp)
+        .Static("GoToALiWebApp", &G::GoToALiWebApp)
+        .Static("GoToALiApp", &G::GoToALiApp)
+        .Static("GoToWebApp", &G::GoToWebApp)
+        .Static("SetScreenAutoRotation", &G::SetScreenAutoRotation);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ ClipArg ReadClipArg(const LuaValue& v, const char* member) {
         default:
             break;
     }
-    throw std::invalid_argument(std::string("invalid arguments to method: ") + member);
+    ThrowInvalidArguments(member);
 }
 
 void PublishAudioManager(LuaState& lua) {
@@ -54,8 +54,7 @@ void PublishAudioManager(LuaState& lua) {
         // AudioManager.Instance (read only): the manager, built on first access
         .StaticProperty("Instance", [] { return AudioManager::Instance(); })
         // am.isOpenBgMusic, am.isOpenSoundEffect (read/write): the switches; writing sets the flag only
-        .Field("isOpenBgMusic", &AudioManager::isOpenBgMusic)
-        .Field("isOpenSoundEffect", &AudioManager::isOpenSoundEffect)
+        .Fields()
         // am:SetBgAudioVolume(v), am:GetBgAudioVolume(), am:SetShotAudioVolume(v), am:GetShotAudioVolume()
         .Method("SetBgAudioVolume", &AudioManager::SetBgAudioVolume)
         .Method("GetBgAudioVolume", &AudioManager::GetBgAudioVolume)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bind/detail/Api.h"
@@ -30,6 +31,30 @@ struct Owned {
     virtual ~Owned() = default;
 };
 
+// What the publication of a class or a global declared, kept for the start-up checks (a member
+// published twice, a method/property clash) and for the API dump (LuaApi.h).
+enum class ApiKind : uint8_t {
+    Method,
+    StaticFunction,
+    Constructor,
+    Property,  // read/write
+    ReadOnlyProperty,
+    StaticProperty,  // read/write
+    ReadOnlyStaticProperty,
+    Constant,
+    Enum,
+    CallbackType,
+    Operator,
+    Function,  // a global function
+};
+struct ApiMember {
+    std::string name;
+    ApiKind kind = ApiKind::Method;
+    bool reflected = false;                               // a field of the class's declaration (Fields())
+    std::string where;                                    // "file:line" of the publishing call
+    std::vector<std::pair<std::string, int64_t>> values;  // an enum's names and values
+};
+
 // A published class of one state.
 struct ClassInfo {
     std::string name;
@@ -50,6 +75,9 @@ struct ClassInfo {
     void (*pushCopy)(lua_State*, const void*) = nullptr;
     // How the default tostring names an instance.
     std::string (*toString)(const void*) = nullptr;
+    // The members as published, in order; the fields of its declaration that scripts cannot hold.
+    std::vector<ApiMember> api;
+    std::vector<std::string> unreflected;
 
     bool IsA(const ClassInfo* other) const {
         for (const ClassInfo* c = this; c; c = c->base)
@@ -122,6 +150,8 @@ struct StateCore {
     std::unordered_map<const TypeInfo*, ClassInfo*> byEngine;
     std::unordered_map<const TypeInfo*, ClassInfo*> engineCache;  // nearest published class of any type
     std::vector<std::unique_ptr<Owned>> owned;
+    // Global functions, callback constructors and enums.
+    std::vector<ApiMember> globals;
 
     int tracebackRef = LUA_NOREF;     // the traceback handler of protected calls
     int objectsRef = LUA_NOREF;       // weak-valued: instance id -> userdata of an engine object
@@ -195,6 +225,12 @@ void PushShared(lua_State* L, std::shared_ptr<void> holder, void* ptr, ClassInfo
 // Makes a userdata of `size` bytes for a Lua-owned value with `cls`'s metatable; the caller
 // constructs the box in it.
 void* NewOwnedBox(lua_State* L, size_t size, ClassInfo* cls);
+
+// "a method", "a read-only property", ...: a kind in the publication checks' messages.
+std::string ApiKindArticle(ApiKind kind);
+// Ends a publication the binding layer refuses: closes the state (its start-up fails) and throws
+// LuaPublishError with `message`.
+[[noreturn]] void FailPublication(StateCore* core, const std::string& message);
 
 // Script errors raised by the binding layer's C functions. `fmt` as for lua_pushfstring.
 int RaiseError(lua_State* L, const char* fmt, ...);

@@ -1,6 +1,8 @@
 #include "engine/scene/TemplateIO.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 
 #include "engine/content/Resources.h"
 #include "engine/log/Log.h"
@@ -271,6 +273,16 @@ void TemplateIO::Builder::ApplyFields() {
             const FieldInfo* f = p.type->FindField(it.key());
             if (!f) {
                 Log::Warning("Template: unknown field '" + it.key() + "' of '" + p.type->type->name + "'");
+                continue;
+            }
+            // An enum field takes its value's name too ("type": "Filled").
+            if (f->enumInfo && it.value().is_string()) {
+                std::optional<int64_t> v = f->enumInfo->ValueOf(it.value().get<std::string>());
+                if (!v)
+                    Log::Warning("Template: no value '" + it.value().get<std::string>() + "' in enum '" +
+                                 f->enumInfo->name + "' of field '" + it.key() + "' of '" +
+                                 p.type->type->name + "'");
+                f->set(*p.component, v.value_or(0));
                 continue;
             }
             f->set(*p.component, Value(f->kind, f->elementKind, f->refType, it.value(), p.root, f->members));

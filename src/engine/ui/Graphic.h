@@ -28,7 +28,9 @@ public:
     static void Reflect(B& t) {
         t.Property("color", &Graphic::color, &Graphic::SetColor)
             .Field("raycastTarget", &Graphic::raycastTarget)
-            .Property("material", &Graphic::GetAssignedMaterial, &Graphic::SetMaterialRef);
+            // Scripts have no material class.
+            .Property("material", &Graphic::GetAssignedMaterial, &Graphic::SetMaterialRef,
+                      FieldAccess::TemplatesOnly);
     }
 
     bool raycastTarget = true;

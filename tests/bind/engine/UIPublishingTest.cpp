@@ -3,8 +3,8 @@
 // errors, and script errors inside the engine's steps are logged without stopping the frame.
 #include <cmath>
 
-#include "BindFixture.h"
-#include "bind/UIBindings.h"
+#include "bind/BindFixture.h"
+#include "bind/EnginePublishing.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -16,11 +16,11 @@ namespace gh::test {
 
 namespace {
 
-class UIBindingsTest : public BindTest {
+class UIPublishingTest : public BindTest {
 protected:
     void SetUp() override {
         BindTest::SetUp();
-        RegisterUIClasses(*lua);
+        PublishEngineModules(*lua);
         scene = std::make_unique<UIScene>();
         SceneObject* go = scene->Rect("Btn", {200, 80});
         go->AddComponent<Image>();
@@ -46,7 +46,7 @@ protected:
     Button* button = nullptr;
 };
 
-TEST_F(UIBindingsTest, RuntimeListenersLetTheirFunctionsGo) {
+TEST_F(UIPublishingTest, RuntimeListenersLetTheirFunctionsGo) {
     struct Case {
         const char* what;
         const char* chunk;
@@ -79,7 +79,7 @@ TEST_F(UIBindingsTest, RuntimeListenersLetTheirFunctionsGo) {
     }
 }
 
-TEST_F(UIBindingsTest, ClickRunsListenersInOrderAndLogsAFailingOne) {
+TEST_F(UIPublishingTest, ClickRunsListenersInOrderAndLogsAFailingOne) {
     Run(R"(
         calls = {}
         ev:AddListener(function() calls[#calls + 1] = "first" end)
@@ -98,7 +98,7 @@ TEST_F(UIBindingsTest, ClickRunsListenersInOrderAndLogsAFailingOne) {
     EXPECT_EQ(Run("return table.concat(calls, ',')")[0].AsString(), "again");
 }
 
-TEST_F(UIBindingsTest, TweenCallbacksLetTheirFunctionsGoWhenTheTweenEnds) {
+TEST_F(UIPublishingTest, TweenCallbacksLetTheirFunctionsGoWhenTheTweenEnds) {
     struct Case {
         const char* what;
         const char* chunk;
@@ -138,7 +138,7 @@ TEST_F(UIBindingsTest, TweenCallbacksLetTheirFunctionsGoWhenTheTweenEnds) {
     }
 }
 
-TEST_F(UIBindingsTest, ScriptErrorsInTweensAreLoggedAndTheOtherTweensGoOn) {
+TEST_F(UIPublishingTest, ScriptErrorsInTweensAreLoggedAndTheOtherTweensGoOn) {
     Run(R"(
         done = {}
         local function Done(name) return function() done[#done + 1] = name end end
@@ -153,7 +153,7 @@ TEST_F(UIBindingsTest, ScriptErrorsInTweensAreLoggedAndTheOtherTweensGoOn) {
     EXPECT_EQ(r[1].AsString(), "a,c");
 }
 
-TEST_F(UIBindingsTest, TweenRangesFromLua) {
+TEST_F(UIPublishingTest, TweenRangesFromLua) {
     Run(R"(
         v = 5
         Tweens.To(function() return v end, function(x) v = x end, 3, 0.4):SetRelative():SetEase(Ease.Linear)
@@ -173,7 +173,7 @@ TEST_F(UIBindingsTest, TweenRangesFromLua) {
     EXPECT_TRUE(end[3].AsBool());
 }
 
-TEST_F(UIBindingsTest, EnumTablesMatchTheEngine) {
+TEST_F(UIPublishingTest, EnumTablesMatchTheEngine) {
     auto r = Run(R"(
         return Ease.Linear, Ease.OutQuad, Ease.InOutBounce, Image.Type.Filled, Text.FontStyle.BoldAndItalic,
                TextAnchor.LowerRight, Camera.ClearFlags.Nothing, Tween.LoopType.Yoyo)");
@@ -188,7 +188,7 @@ TEST_F(UIBindingsTest, EnumTablesMatchTheEngine) {
     EXPECT_EQ(r[7].AsNumber(), static_cast<int>(Tween::LoopType::Yoyo));
 }
 
-TEST_F(UIBindingsTest, CameraAndRectConversions) {
+TEST_F(UIPublishingTest, CameraAndRectConversions) {
     Vector3 world = button->transform()->position();
     Vector3 expected = scene->camera->WorldToScreenPoint(world);
     auto r = Run(R"(
@@ -212,7 +212,7 @@ TEST_F(UIBindingsTest, CameraAndRectConversions) {
     EXPECT_TRUE(r[7].AsBool());
 }
 
-TEST_F(UIBindingsTest, BadCallsAreScriptErrors) {
+TEST_F(UIPublishingTest, BadCallsAreScriptErrors) {
     struct Case {
         const char* chunk;
         const char* message;

@@ -15,6 +15,7 @@
 #include "engine/device/Application.h"
 #include "engine/io/Errors.h"
 #include "engine/io/FileUtil.h"
+#include "engine/io/TextCodec.h"
 #include "engine/log/Log.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
@@ -46,14 +47,6 @@ public:
 private:
     TextViewBuf m_buf;
 };
-
-bool SameDigest(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 // "下载错误:{0} (Code:{1})".
 std::string StatusError(const std::string& reason, int64_t code) {
@@ -392,7 +385,7 @@ void UICheckUpdate::InstallDownloadedFile() {
         actual.clear();
         Log::Warning("UICheckUpdate: " + path + " is not in its zip: " + std::string(e.what()));
     }
-    if (!SameDigest(actual, expected)) {
+    if (!TextCodec::EqualsIgnoreCase(actual, expected)) {
         if (!actual.empty())
             Log::Warning("UICheckUpdate: md5 of " + path + " is " + actual + ", the list says " + expected);
         try {

@@ -156,54 +156,46 @@ void TimerMgr::Clear(Kind kind, const Name& name) {
     unit->Dispose();
 }
 
-// ---- one-shot timers
+// ---- the public members, one-shots and intervals side by side
 
 void TimerMgr::SetTimer(Name name, float seconds, Action call) {
     Add(Kind::OneShot, std::string(Require(name, "SetTimer")), seconds, std::move(call));
+}
+void TimerMgr::SetInterval(Name name, float seconds, Action call) {
+    Add(Kind::Interval, std::string(Require(name, "SetInterval")), seconds, std::move(call));
 }
 
 void TimerMgr::SetTimer(float seconds, Action call) {
     Add(Kind::OneShot, FreeName(mDictTimer, "SetTimer_"), seconds, std::move(call));
 }
+void TimerMgr::SetInterval(float seconds, Action call) {
+    Add(Kind::Interval, FreeName(mDictInterval, "SetInterval_"), seconds, std::move(call));
+}
 
 void TimerMgr::ResetTimer(Name name, float seconds, Action call) {
     Reset(Kind::OneShot, name, seconds, std::move(call), "错误: ResetTimer 【不存在name】=");
+}
+void TimerMgr::ResetInterval(Name name, float seconds, Action call) {
+    Reset(Kind::Interval, name, seconds, std::move(call), "错误: ResetInterval 【不存在 name】=");
 }
 
 bool TimerMgr::HasTimer(Name name) const {
     return Find(mDictTimer, name) != nullptr;
 }
+bool TimerMgr::HasInterval(Name name) const {
+    return Find(mDictInterval, name) != nullptr;
+}
 
 void TimerMgr::ClearTimer(Name name) {
     Clear(Kind::OneShot, name);
+}
+void TimerMgr::ClearInterval(Name name) {
+    Clear(Kind::Interval, name);
 }
 
 void TimerMgr::ClearTimers() {
     StopAll(mDictTimer);
 }
-
-// ---- intervals
-
-void TimerMgr::SetInterval(Name name, float seconds, Action call) {
-    Add(Kind::Interval, std::string(Require(name, "SetInterval")), seconds, std::move(call));
-}
-
-void TimerMgr::SetInterval(float seconds, Action call) {
-    Add(Kind::Interval, FreeName(mDictInterval, "SetInterval_"), seconds, std::move(call));
-}
-
-void TimerMgr::ResetInterval(Name name, float seconds, Action call) {
-    Reset(Kind::Interval, name, seconds, std::move(call), "错误: ResetInterval 【不存在 name】=");
-}
-
-bool TimerMgr::HasInterval(Name name) const {
-    return Find(mDictInterval, name) != nullptr;
-}
-
-void TimerMgr::ClearInterval(Name name) {
-    Clear(Kind::Interval, name);
-}
-
 void TimerMgr::ClearIntervals() {
     StopAll(mDictInterval);
 }

@@ -41,6 +41,16 @@ protected:
         lua->Collect();
         return lua->HandleCount();
     }
+    // The script references a chunk still holds when it has run in a fresh state and scene, `frames`
+    // frames have passed and then the frame of HandlesAfterFrame.
+    size_t HeldAfter(const char* chunk, int frames) {
+        TearDown();
+        SetUp();
+        size_t before = lua->HandleCount();
+        Run(chunk);
+        Frames(frames);
+        return HandlesAfterFrame() - before;
+    }
 
     std::unique_ptr<UIScene> scene;
     Button* button = nullptr;
@@ -69,14 +79,7 @@ TEST_F(UIPublishingTest, RuntimeListenersLetTheirFunctionsGo) {
         {"component destroyed", "ev:AddListener(function() end); Object.Destroy(btn)", 0},
         {"object destroyed", "ev:AddListener(function() end); Object.Destroy(btn.gameObject)", 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        size_t before = lua->HandleCount();
-        Run(c.chunk);
-        EXPECT_EQ(HandlesAfterFrame(), before + c.held);
-    }
+    for (const Case& c : cases) EXPECT_EQ(HeldAfter(c.chunk, 0), c.held) << c.what;
 }
 
 TEST_F(UIPublishingTest, ClickRunsListenersInOrderAndLogsAFailingOne) {
@@ -127,15 +130,7 @@ TEST_F(UIPublishingTest, TweenCallbacksLetTheirFunctionsGoWhenTheTweenEnds) {
          "end):Kill()",
          0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        size_t before = lua->HandleCount();
-        Run(c.chunk);
-        Frames(5);
-        EXPECT_EQ(HandlesAfterFrame(), before + c.held);
-    }
+    for (const Case& c : cases) EXPECT_EQ(HeldAfter(c.chunk, 5), c.held) << c.what;
 }
 
 TEST_F(UIPublishingTest, ScriptErrorsInTweensAreLoggedAndTheOtherTweensGoOn) {

@@ -77,8 +77,11 @@ Docs ReadDocs(const std::string& path) {
     static const std::regex listLine("^- ([a-z/ -]+?)( `[^`]+`)?:(.*)$");
     std::vector<DocEntry*> current;  // the entries the lists below the last heading belong to
     std::string currentKind;         // "class", "enum", "globals"
+    bool fenced = false;             // inside a ``` block: examples, not entries
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& l = lines[i];
+        if (l.rfind("```", 0) == 0) fenced = !fenced;
+        if (fenced) continue;
         std::smatch m;
         if (std::regex_match(l, m, heading)) {
             current.clear();
@@ -153,10 +156,13 @@ std::string EnumText(const std::vector<std::pair<std::string, int64_t>>& values)
     return s.empty() ? "(none)" : s;
 }
 
+// A list label as the kind of one member: "read-only properties" -> "read-only property".
 std::string Kind(const std::string& label) {
     if (label == "base") return "base class";
-    if (label == "enum") return "enum";
-    return label;
+    if (label == "enum" || label == "constructor") return label;
+    if (label.size() > 3 && label.compare(label.size() - 3, 3, "ies") == 0)
+        return label.substr(0, label.size() - 3) + "y";
+    return label.back() == 's' ? label.substr(0, label.size() - 1) : label;
 }
 
 // The differences of one entry, each one line naming the member and its kind.

@@ -3,7 +3,7 @@
 //
 // How the host uses this (in a subsystem's publishing function, given the state):
 //   state.Class<GameMgr>("GameMgr")                                    // engine class: base found itself
-//       .Fields()                                                       // the fields of GameMgr::Reflect
+//       .Fields()                                                       // a component's Reflect fields
 //       .Method("StartGame", &GameMgr::StartGame)                       // one form
 //       .Method("Open", &Mgr::OpenByName, &Mgr::OpenById)               // ordered overload forms
 //       .Method("SetParent", WithDefaults(&Transform::SetParent, true)) // trailing defaults
@@ -15,8 +15,7 @@
 //       .Constant("MaxViews", 64)
 //       .Enum<Image::Type>()                                            // Image.Type.Filled == 3
 //       .Callback<VoidDelegate>("VoidDelegate");                        // Class.VoidDelegate(func [, self])
-//   state.Class<ByteBuffer>("ByteBuffer").Constructor([](LuaBytes b) { return
-//   std::make_shared<ByteBuffer>(b.data); });
+//   state.Class<Buffer>("Buffer").Constructor([](LuaBytes b) { return std::make_shared<Buffer>(b); });
 //   state.Class<Derived>("Derived").Base<BaseClass>();                 // host classes name their base
 //   state.Enum<UIType>();                                              // a global enum table
 //   state.Function("WaitForSeconds", [](float t, LuaPtr<LuaFunction> resume) { ... });  // plain global
@@ -30,9 +29,10 @@
 // Adapting a member takes no lambda in the common cases:
 //   - Fields(): a component's fields are declared once, in its `template <class B> static void
 //     Reflect(B&)`, for the field registry (templates, Instantiate) and for scripts alike; only the
-//     script-only members are written in the publication. Fields of kinds scripts cannot hold
-//     (persistent listener lists, records) are left out; the declaration's methods are for
-//     persistent events and are not published.
+//     script-only members are written in the publication. Left out: fields the declaration marks
+//     FieldAccess::TemplatesOnly (the publication may give scripts a member of that name of its
+//     own), fields of kinds scripts cannot hold (persistent listener lists, records), and the
+//     declaration's methods (they are for persistent events).
 //   - Enums: declare DescribeEnum beside the C++ enum (engine/object/EnumInfo.h) and publish it with
 //     .Enum<E>() or state.Enum<E>(); enum parameters and results cross as their integers.
 //   - "nil or text" (or nil or any T): a std::optional<T> parameter; nil gives nullopt (a plain text

@@ -107,7 +107,7 @@ end
 
 }  // namespace
 
-void LuaCoroutine::Register(LuaState& lua, Behaviour* owner) {
+void LuaCoroutine::Publish(LuaState& lua, Behaviour* owner) {
     Ref<Behaviour> host(owner);
     auto start = [host](Routine r) -> std::shared_ptr<RoutineHandle> {
         Behaviour* b = host.Get();

@@ -25,7 +25,7 @@ void LuaManager::NewLuaState() {
     OpenNativeModules(*lua, LuaConst::openLuaSocket);
     PublishSystemClasses(*lua);
     // The delegate bridge (script functions as host callbacks) is part of every state's publishing.
-    LuaCoroutine::Register(*lua, this);
+    LuaCoroutine::Publish(*lua, this);
 }
 
 void LuaManager::InitStart() {

@@ -96,9 +96,10 @@ TEST_F(LuaApiTest, WritesTheDocsLines) {
               "- operators: `__eq`\n"
               "- enum `Unit`: `Volt` 1, `Amp` 2\n");
     EXPECT_EQ(LuaApi::DocsBlock(*api.FindClass("BigMeter")), "### class `BigMeter`\n- base: `Meter`\n");
-    for (const LuaApiMember& g : api.globals)
-        if (g.name == "Unit")
-            EXPECT_EQ(LuaApi::DocsEnumBlock(g), "### enum `Unit`\n- values: `Volt` 1, `Amp` 2\n");
+    for (const LuaApiMember& g : api.globals) {
+        if (g.name != "Unit") continue;
+        EXPECT_EQ(LuaApi::DocsEnumBlock(g), "### enum `Unit`\n- values: `Volt` 1, `Amp` 2\n");
+    }
     EXPECT_NE(api.DocsGlobalsBlock().find("- functions: `Measure`"), std::string::npos);
 }
 

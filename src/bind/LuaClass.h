@@ -111,8 +111,6 @@ struct Stack<LuaClassArg> {
     static LuaClassArg Get(lua_State* L, int idx, const ConvOpts&);
 };
 
-// "src/x/Y.cpp:12" of a publishing call.
-std::string WhereText(const std::source_location& where);
 // Pushes a table of an enum's names and values.
 void PushEnumTable(lua_State* L, const EnumDescription& e);
 std::vector<std::pair<std::string, int64_t>> EnumValues(const EnumDescription& e);

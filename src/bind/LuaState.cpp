@@ -517,13 +517,12 @@ void LuaState::AddGlobalFunction(const LuaName& name, std::vector<FormBase*> for
 
 void LuaState::DeclareGlobal(const LuaName& name, ApiKind kind) {
     if (!m_core) return;
-    std::string where = WhereText(name.where);
     for (const ApiMember& g : m_core->globals)
         if (g.name == name.text)
             FailPublication(m_core, "Lua global " + g.name + " is published twice: as " +
-                                        ApiKindArticle(g.kind) + " (" + g.where + ") and as " +
-                                        ApiKindArticle(kind) + " (" + where + ")");
-    m_core->globals.push_back(ApiMember{std::string(name.text), kind, false, std::move(where), {}});
+                                        ApiKindArticle(g.kind) + " (" + g.Where() + ") and as " +
+                                        ApiKindArticle(kind) + " (" + WhereText(name.where) + ")");
+    m_core->globals.push_back(ApiMember{std::string(name.text), kind, false, name.where, {}});
 }
 
 void LuaState::SetGlobalFromTop(std::string_view name) {

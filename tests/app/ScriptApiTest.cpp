@@ -299,7 +299,7 @@ TEST_F(ScriptApiTest, ComponentFieldsComeFromOneDeclaration) {
                 const LuaApiMember* m = c->Find(f.name);
                 problems.push_back(
                     where + ": a field of the declaration that scripts " +
-                    (m ? "get typed again (as " + LuaApi::KindName(m->kind) + " at " + m->where + ")"
+                    (m ? "get typed again (as " + LuaApi::KindName(m->kind) + " at " + m->Where() + ")"
                        : "do not see") +
                     "; publish the declaration with .Fields()");
             } else if (!forScripts && !left.count(f.name)) {

@@ -58,7 +58,7 @@ TEST_F(LuaApiTest, ListsClassesMembersAndGlobalsWithTheirKinds) {
         const LuaApiMember* m = meter->Find(c.member);
         ASSERT_NE(m, nullptr) << c.member;
         EXPECT_EQ(m->kind, c.kind) << c.member;
-        EXPECT_EQ(m->where.rfind("tests/bind/LuaApiTest.cpp:", 0), 0u) << m->where;
+        EXPECT_EQ(m->Where().rfind("tests/bind/LuaApiTest.cpp:", 0), 0u) << m->Where();
     }
     EXPECT_EQ(meter->Find("Unit")->values,
               (std::vector<std::pair<std::string, int64_t>>{{"Volt", 1}, {"Amp", 2}}));

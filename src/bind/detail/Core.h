@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -47,12 +48,17 @@ enum class ApiKind : uint8_t {
     Operator,
     Function,  // a global function
 };
+// "src/x/Y.cpp:12" of a publishing call.
+std::string WhereText(const std::source_location& where);
+
 struct ApiMember {
     std::string name;
     ApiKind kind = ApiKind::Method;
     bool reflected = false;                               // a field of the class's declaration (Fields())
-    std::string where;                                    // "file:line" of the publishing call
+    std::source_location where;                           // the publishing call
     std::vector<std::pair<std::string, int64_t>> values;  // an enum's names and values
+
+    std::string Where() const { return WhereText(where); }
 };
 
 // A published class of one state.
@@ -78,6 +84,7 @@ struct ClassInfo {
     // The members as published, in order; the fields of its declaration that scripts cannot hold.
     std::vector<ApiMember> api;
     std::vector<std::string> unreflected;
+    bool hasDerived = false;  // a published class derives from it
 
     bool IsA(const ClassInfo* other) const {
         for (const ClassInfo* c = this; c; c = c->base)

@@ -459,9 +459,9 @@ bool IsProperty(ApiKind k) {
 [[noreturn]] void FailClash(StateCore* core, const ClassInfo* derived, const ApiMember& mine,
                             const ClassInfo* base, const ApiMember& theirs) {
     FailPublication(core, "Lua class " + derived->name + ": its " + ApiKindArticle(mine.kind).substr(2) +
-                              " " + mine.name + " (" + mine.where + ") clashes with the " +
+                              " " + mine.name + " (" + mine.Where() + ") clashes with the " +
                               ApiKindArticle(theirs.kind).substr(2) + " " + base->name + "." + theirs.name +
-                              " of its base (" + theirs.where + ")");
+                              " of its base (" + theirs.Where() + ")");
 }
 
 }  // namespace
@@ -479,16 +479,17 @@ static void CheckInheritedClash(StateCore* core, const ClassInfo* cls, const Cla
 
 void ClassBuilderBase::Declare(const LuaName& name, ApiKind kind, bool reflected,
                                std::vector<std::pair<std::string, int64_t>> values) {
-    ApiMember m{std::string(name.text), kind, reflected, WhereText(name.where), std::move(values)};
+    ApiMember m{std::string(name.text), kind, reflected, name.where, std::move(values)};
     for (const ApiMember& other : m_cls->api)
         if (other.name == m.name && ScopeOf(other.kind) == ScopeOf(kind))
             FailPublication(m_core, "Lua class " + m_cls->name + ": " + m.name + " is published twice: as " +
-                                        ApiKindArticle(other.kind) + " (" + other.where + ") and as " +
-                                        ApiKindArticle(kind) + " (" + m.where + ")");
+                                        ApiKindArticle(other.kind) + " (" + other.Where() + ") and as " +
+                                        ApiKindArticle(kind) + " (" + m.Where() + ")");
     if (ScopeOf(kind) == Scope::Instance) {
         CheckInheritedClash(m_core, m_cls, m_cls->base, m);
         // Classes derived from this one, published before this member.
         for (const auto& c : m_core->classes) {
+            if (!m_cls->hasDerived) break;
             if (c.get() == m_cls || !c->IsA(m_cls)) continue;
             for (const ApiMember& other : c->api)
                 if (other.name == m.name && ScopeOf(other.kind) == Scope::Instance &&
@@ -592,6 +593,7 @@ void ClassBuilderBase::SetBase(ClassInfo* base, void* (*upcast)(void*)) {
     LuaStackGuard guard(m_L);
     m_cls->base = base;
     m_cls->upcast = upcast;
+    for (ClassInfo* b = base; b; b = b->base) b->hasDerived = true;
     Chain(m_L, m_cls->members, base->members);
     Chain(m_L, m_cls->getters, base->getters);
     Chain(m_L, m_cls->setters, base->setters);

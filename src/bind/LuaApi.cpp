@@ -43,33 +43,7 @@ std::string LuaApi::KindName(LuaApiKind kind) {
 }
 
 const char* LuaApi::ListLabel(LuaApiKind kind) {
-    switch (kind) {
-        case ApiKind::Method:
-            return "methods";
-        case ApiKind::StaticFunction:
-            return "static functions";
-        case ApiKind::Constructor:
-            return "constructor";
-        case ApiKind::Property:
-            return "properties";
-        case ApiKind::ReadOnlyProperty:
-            return "read-only properties";
-        case ApiKind::StaticProperty:
-            return "static properties";
-        case ApiKind::ReadOnlyStaticProperty:
-            return "read-only static properties";
-        case ApiKind::Constant:
-            return "constants";
-        case ApiKind::Enum:
-            return "enum";
-        case ApiKind::CallbackType:
-            return "callback types";
-        case ApiKind::Operator:
-            return "operators";
-        case ApiKind::Function:
-            return "functions";
-    }
-    return "members";
+    return detail::ApiKindLabel(kind);
 }
 
 namespace {

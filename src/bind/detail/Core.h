@@ -235,6 +235,8 @@ void* NewOwnedBox(lua_State* L, size_t size, ClassInfo* cls);
 
 // "a method", "a read-only property", ...: a kind in the publication checks' messages.
 std::string ApiKindArticle(ApiKind kind);
+// "methods", "read-only properties", ...: how docs/scripting.md labels a member list of the kind.
+const char* ApiKindLabel(ApiKind kind);
 // Ends a publication the binding layer refuses: closes the state (its start-up fails) and throws
 // LuaPublishError with `message`.
 [[noreturn]] void FailPublication(StateCore* core, const std::string& message);

@@ -378,34 +378,32 @@ std::string WhereText(const std::source_location& where) {
     return std::string(file) + ":" + std::to_string(where.line());
 }
 
+// The words of each kind, in the order of ApiKind: the message form and the docs' list label.
+constexpr struct {
+    const char* article;
+    const char* label;
+} kApiKindWords[] = {
+    {"a method", "methods"},
+    {"a static function", "static functions"},
+    {"a constructor", "constructor"},
+    {"a property", "properties"},
+    {"a read-only property", "read-only properties"},
+    {"a static property", "static properties"},
+    {"a read-only static property", "read-only static properties"},
+    {"a constant", "constants"},
+    {"an enum", "enum"},
+    {"a callback type", "callback types"},
+    {"an operator", "operators"},
+    {"a function", "functions"},
+};
+static_assert(std::size(kApiKindWords) == static_cast<size_t>(ApiKind::Function) + 1);
+
 std::string ApiKindArticle(ApiKind kind) {
-    switch (kind) {
-        case ApiKind::Method:
-            return "a method";
-        case ApiKind::StaticFunction:
-            return "a static function";
-        case ApiKind::Constructor:
-            return "a constructor";
-        case ApiKind::Property:
-            return "a property";
-        case ApiKind::ReadOnlyProperty:
-            return "a read-only property";
-        case ApiKind::StaticProperty:
-            return "a static property";
-        case ApiKind::ReadOnlyStaticProperty:
-            return "a read-only static property";
-        case ApiKind::Constant:
-            return "a constant";
-        case ApiKind::Enum:
-            return "an enum";
-        case ApiKind::CallbackType:
-            return "a callback type";
-        case ApiKind::Operator:
-            return "an operator";
-        case ApiKind::Function:
-            return "a function";
-    }
-    return "a member";
+    return kApiKindWords[static_cast<size_t>(kind)].article;
+}
+
+const char* ApiKindLabel(ApiKind kind) {
+    return kApiKindWords[static_cast<size_t>(kind)].label;
 }
 
 void FailPublication(StateCore* core, const std::string& message) {

@@ -57,8 +57,10 @@ struct ApiMember {
     bool reflected = false;                               // a field of the class's declaration (Fields())
     std::source_location where;                           // the publishing call
     std::vector<std::pair<std::string, int64_t>> values;  // an enum's names and values
+    size_t hash = 0;                                      // of the name, for the checks' scans
 
     std::string Where() const { return WhereText(where); }
+    bool SameName(const ApiMember& o) const { return hash == o.hash && name == o.name; }
 };
 
 // A published class of one state.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -470,16 +471,21 @@ static void CheckInheritedClash(StateCore* core, const ClassInfo* cls, const Cla
     if (ScopeOf(m.kind) != Scope::Instance) return;
     for (const ClassInfo* b = base; b; b = b->base)
         for (const ApiMember& other : b->api)
-            if (other.name == m.name && ScopeOf(other.kind) == Scope::Instance &&
+            if (other.SameName(m) && ScopeOf(other.kind) == Scope::Instance &&
                 IsProperty(other.kind) != IsProperty(m.kind))
                 FailClash(core, cls, m, b, other);
 }
 
 void ClassBuilderBase::Declare(const LuaName& name, ApiKind kind, bool reflected,
                                std::vector<std::pair<std::string, int64_t>> values) {
-    ApiMember m{std::string(name.text), kind, reflected, name.where, std::move(values)};
+    ApiMember m{std::string(name.text),
+                kind,
+                reflected,
+                name.where,
+                std::move(values),
+                std::hash<std::string_view>{}(name.text)};
     for (const ApiMember& other : m_cls->api)
-        if (other.name == m.name && ScopeOf(other.kind) == ScopeOf(kind))
+        if (other.SameName(m) && ScopeOf(other.kind) == ScopeOf(kind))
             FailPublication(m_core, "Lua class " + m_cls->name + ": " + m.name + " is published twice: as " +
                                         ApiKindArticle(other.kind) + " (" + other.Where() + ") and as " +
                                         ApiKindArticle(kind) + " (" + m.Where() + ")");
@@ -490,7 +496,7 @@ void ClassBuilderBase::Declare(const LuaName& name, ApiKind kind, bool reflected
             if (!m_cls->hasDerived) break;
             if (c.get() == m_cls || !c->IsA(m_cls)) continue;
             for (const ApiMember& other : c->api)
-                if (other.name == m.name && ScopeOf(other.kind) == Scope::Instance &&
+                if (other.SameName(m) && ScopeOf(other.kind) == Scope::Instance &&
                     IsProperty(other.kind) != IsProperty(kind))
                     FailClash(m_core, c.get(), other, m_cls, m);
         }
@@ -512,6 +518,7 @@ ClassBuilderBase::ClassBuilderBase(LuaState& state, const LuaName& name, const v
     auto info = std::make_unique<ClassInfo>();
     m_cls = info.get();
     m_cls->name = std::string(name.text);
+    m_cls->api.reserve(16);
     m_cls->key = key;
     m_cls->engineType = engineType;
     lua_State* L = m_L;
@@ -599,6 +606,27 @@ void ClassBuilderBase::SetBase(ClassInfo* base, void* (*upcast)(void*)) {
     Chain(m_L, m_cls->staticSetters, base->staticSetters);
     m_core->engineCache.clear();
 }
+
+namespace {
+
+// Deletes the forms of a member whose publication is refused (its checks throw before the member
+// takes them); Keep() hands them on.
+class FormsGuard {
+public:
+    explicit FormsGuard(std::vector<FormBase*>& forms) : m_forms(&forms) {}
+    ~FormsGuard() {
+        if (m_forms)
+            for (FormBase* f : *m_forms) delete f;
+    }
+    FormsGuard(const FormsGuard&) = delete;
+    FormsGuard& operator=(const FormsGuard&) = delete;
+    void Keep() { m_forms = nullptr; }
+
+private:
+    std::vector<FormBase*>* m_forms;
+};
+
+}  // namespace
 
 static MemberInfo* NewMember(StateCore* core, const ClassInfo* cls, std::string_view name,
                              std::vector<FormBase*>& forms) {
@@ -692,10 +720,10 @@ void PushMember(lua_State* L, const MemberInfo* m) {
 
 void ClassBuilderBase::AddMember(const LuaName& name, std::vector<FormBase*> forms, bool isStatic) {
     {
-        std::vector<std::unique_ptr<FormBase>> owned(forms.begin(), forms.end());
+        FormsGuard guard(forms);
         if (!m_cls) return;
         Declare(name, isStatic ? ApiKind::StaticFunction : ApiKind::Method);
-        for (auto& f : owned) f.release();
+        guard.Keep();
     }
     LuaStackGuard guard(m_L);
     MemberInfo* m = NewMember(m_core, m_cls, name.text, forms);
@@ -746,7 +774,7 @@ void ClassBuilderBase::AddProperty(const LuaName& name, PropertyBase* p, bool is
 void ClassBuilderBase::AddMeta(const LuaName& name, std::vector<FormBase*> forms) {
     std::string_view event = name.text;
     {
-        std::vector<std::unique_ptr<FormBase>> owned(forms.begin(), forms.end());
+        FormsGuard owned(forms);
         if (!m_cls || event == "__index" || event == "__newindex" || event == "__gc" ||
             event == "__metatable") {
             if (m_cls)
@@ -755,7 +783,7 @@ void ClassBuilderBase::AddMeta(const LuaName& name, std::vector<FormBase*> forms
             return;
         }
         Declare(name, ApiKind::Operator);
-        for (auto& f : owned) f.release();
+        owned.Keep();
     }
     LuaStackGuard guard(m_L);
     MemberInfo* m = NewMember(m_core, m_cls, event, forms);
@@ -770,10 +798,10 @@ void ClassBuilderBase::AddMeta(const LuaName& name, std::vector<FormBase*> forms
 
 void ClassBuilderBase::AddConstructor(std::vector<FormBase*> forms) {
     {
-        std::vector<std::unique_ptr<FormBase>> owned(forms.begin(), forms.end());
+        FormsGuard guard(forms);
         if (!m_cls) return;
         Declare(LuaName("New", m_where), ApiKind::Constructor);
-        for (auto& f : owned) f.release();
+        guard.Keep();
     }
     LuaStackGuard guard(m_L);
     MemberInfo* m = NewMember(m_core, m_cls, "New", forms);

@@ -4,12 +4,8 @@
 #include "assets/HttpRequestMgr.h"
 #include "assets/ResourceMgr.h"
 #include "assets/WXHeadsMgr.h"
-#include "bind/AnimationBindings.h"
-#include "bind/AudioBindings.h"
+#include "bind/EnginePublishing.h"
 #include "bind/LuaState.h"
-#include "bind/PhysicsBindings.h"
-#include "bind/RenderBindings.h"
-#include "bind/UIBindings.h"
 #include "core/ComponentSingletion.h"
 #include "core/CoreRegistration.h"
 #include "core/GameMgr.h"
@@ -67,12 +63,9 @@ void PublishPlainAccessor(LuaState& lua, const char* name) {
 }  // namespace
 
 void PublishSystemClasses(LuaState& lua) {
-    // The engine's UI toolkit, camera and tweens first: system classes refer to them.
-    RegisterUIClasses(lua);
-    RegisterAudioClasses(lua);
-    RegisterRenderClasses(lua);
-    RegisterAnimationClasses(lua);
-    RegisterPhysicsClasses(lua);
+    // The engine's modules first (rendering, UI toolkit, tweens, audio, animation, physics): system
+    // classes refer to them.
+    PublishEngineModules(lua);
     PublishCore(lua);
     PublishAssets(lua);
     PublishUIFramework(lua);

@@ -7,7 +7,6 @@
 #include "assets/HttpRequestMgr.h"
 #include "assets/ResourceMgr.h"
 #include "assets/WXHeadsMgr.h"
-#include "bind/LuaArgs.h"
 #include "bind/LuaState.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -42,11 +41,7 @@ void PublishResourceMgr(LuaState& lua) {
         .Method("LoadAllSprites", &ResourceMgr::LoadAllSprites)
         // mgr:LoadText(path, extension): DataPath .. path .. extension when that file exists, else the
         // built-in text asset at path; nil when neither exists.
-        .Method("LoadText",
-                [](ResourceMgr& m, const std::string& path, const std::string& extension) {
-                    std::optional<std::string> text = m.LoadText(path, extension);
-                    return text ? LuaValue(std::move(*text)) : LuaValue();
-                })
+        .Method("LoadText", &ResourceMgr::LoadText)
         // mgr:SaveTextFile(text, path): writes nothing.
         .Method("SaveTextFile", &ResourceMgr::SaveTextFile)
         // mgr:LoadABManifest(), mgr:ReInit(): (re)load the manifest from the manifest archive.
@@ -104,8 +99,7 @@ void PublishWXHeadsMgr(LuaState& lua) {
         .Method("GetWXHead", &WXHeadsMgr::GetWXHead)
         // heads:SetShareQRTexture(text, image): the QR code of text (256 x 256) on the image; nil does
         // nothing; a text without a QR code (empty, too long) sets nothing (a warning in the log)
-        .Method("SetShareQRTexture", [](WXHeadsMgr& m, const LuaNullable<std::string>& text,
-                                        Image* image) { m.SetShareQRTexture(text.value, image); })
+        .Method("SetShareQRTexture", &WXHeadsMgr::SetShareQRTexture)
         // heads:ClearCache(): forgets (and destroys) the cached avatar sprites
         .Method("ClearCache", &WXHeadsMgr::ClearCache);
 }

@@ -8,6 +8,7 @@
 #include "engine/content/UrlFetch.h"
 #include "engine/device/Application.h"
 #include "engine/io/FileUtil.h"
+#include "engine/io/TextCodec.h"
 #include "engine/log/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneObject.h"
@@ -15,57 +16,9 @@
 
 namespace gh {
 
-namespace {
-
-// UTF-8 to UTF-16 code units; a malformed sequence becomes U+FFFD, as the platform's decoder does.
-std::vector<uint16_t> ToUtf16(std::string_view s) {
-    std::vector<uint16_t> out;
-    out.reserve(s.size());
-    size_t i = 0;
-    const size_t n = s.size();
-    auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    while (i < n) {
-        unsigned char c = at(i);
-        uint32_t cp = 0xFFFD;
-        size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else {
-            size_t need = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
-            if (c >= 0xF5) need = 0;
-            uint32_t v = need == 3 ? c & 0x07 : need == 2 ? c & 0x0F : c & 0x1F;
-            size_t k = 1;
-            for (; k <= need && i + k < n; ++k) {
-                unsigned char d = at(i + k);
-                if ((d & 0xC0) != 0x80) break;
-                v = (v << 6) | (d & 0x3F);
-            }
-            if (need && k == need + 1) {
-                bool overlong = (need == 2 && v < 0x800) || (need == 3 && v < 0x10000);
-                bool surrogate = v >= 0xD800 && v <= 0xDFFF;
-                if (!overlong && !surrogate && v <= 0x10FFFF) {
-                    cp = v;
-                    len = need + 1;
-                }
-            }
-            if (cp == 0xFFFD) len = std::max<size_t>(1, k == 1 ? 1 : k);  // skip the broken sequence
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<uint16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<uint16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<uint16_t>(cp));
-        }
-        i += len;
-    }
-    return out;
-}
-
-}  // namespace
-
 int32_t AsyncImageDownload::ImageHash(std::string_view url) {
-    const std::vector<uint16_t> units = ToUtf16(url);
+    // The code units of the text, as the platform decodes it (malformed bytes as U+FFFD).
+    const std::u16string units = TextCodec::Utf8ToUtf16(url);
     uint32_t first = 5381, second = 5381;
     for (size_t i = 0; i < units.size() && units[i] != 0; ++i) {
         uint32_t& acc = i % 2 == 0 ? first : second;

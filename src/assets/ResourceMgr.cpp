@@ -9,6 +9,7 @@
 #include "engine/content/TextAsset.h"
 #include "engine/device/Application.h"
 #include "engine/io/FileUtil.h"
+#include "engine/io/TextCodec.h"
 #include "engine/log/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -22,14 +23,6 @@ namespace {
 constexpr const char* kManifestArchive = "StreamingAssets";
 constexpr const char* kManifestAsset = "ArchiveManifest";
 
-// Resource paths are ASCII in practice; only those letters fold.
-std::string Lower(const std::string& s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    return out;
-}
-
 bool IsFile(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
@@ -40,36 +33,6 @@ bool Safe(const std::string& rel, const char* what) {
     if (FileUtil::IsSafeRelativePath(rel)) return true;
     Log::Error(std::string("ResourceMgr: refused ") + what + " '" + rel + "': it leaves the download folder");
     return false;
-}
-
-// The bytes as UTF-8 text: a leading byte-order mark dropped, every invalid sequence replaced by
-// U+FFFD, so what reaches a script is always valid UTF-8.
-std::string DecodeUtf8(const std::string& in) {
-    size_t i = in.size() >= 3 && in.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    std::string out;
-    out.reserve(in.size() - i);
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(in[k]); };
-    while (i < in.size()) {
-        unsigned char c = byte(i);
-        size_t n = c < 0x80                   ? 1
-                   : (c >= 0xC2 && c <= 0xDF) ? 2
-                   : (c >= 0xE0 && c <= 0xEF) ? 3
-                   : (c >= 0xF0 && c <= 0xF4) ? 4
-                                              : 0;
-        bool ok = n > 0 && i + n <= in.size();
-        for (size_t k = 1; ok && k < n; ++k) ok = (byte(i + k) & 0xC0) == 0x80;
-        // Overlong forms, UTF-16 surrogates and code points above U+10FFFF.
-        if (ok && n == 3) ok = !(c == 0xE0 && byte(i + 1) < 0xA0) && !(c == 0xED && byte(i + 1) >= 0xA0);
-        if (ok && n == 4) ok = !(c == 0xF0 && byte(i + 1) < 0x90) && !(c == 0xF4 && byte(i + 1) >= 0x90);
-        if (ok) {
-            out.append(in, i, n);
-            i += n;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -151,13 +114,13 @@ std::string ResourceMgr::RemapVariantName(const std::string& bundleName) const {
 
 Object* ResourceMgr::LoadAsset(const std::string& bundleName, const std::string& assetName,
                                const TypeInfo& type) {
-    std::string name = Lower(bundleName);
+    std::string name = TextCodec::Lower(bundleName);
     if (AssetArchive* archive = LoadBundle(name)) return archive->LoadAsset(assetName, type);
     return Resources::Load(name, type);
 }
 
 std::vector<Object*> ResourceMgr::LoadAllAssets(const std::string& bundleName, const TypeInfo& type) {
-    std::string name = Lower(bundleName);
+    std::string name = TextCodec::Lower(bundleName);
     if (AssetArchive* archive = LoadBundle(name)) return archive->LoadAllAssets(type);
     return Resources::LoadAll(name, type);
 }
@@ -192,8 +155,9 @@ std::optional<std::string> ResourceMgr::LoadText(const std::string& textPath, co
     if (!Safe(textPath + extension, "text path")) return std::nullopt;
     std::string path = DataPath() + textPath + extension;
     if (IsFile(path))
-        if (std::optional<std::string> bytes = FileUtil::ReadAll(path)) return DecodeUtf8(*bytes);
-    if (TextAsset* text = Resources::Load<TextAsset>(textPath)) return DecodeUtf8(text->text());
+        if (std::optional<std::string> bytes = FileUtil::ReadAll(path))
+            return TextCodec::DecodeText(std::move(*bytes));
+    if (TextAsset* text = Resources::Load<TextAsset>(textPath)) return TextCodec::DecodeText(text->text());
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Argument types for published members that need more than the plain conversions:
-//   LuaNullable<T>  a T, or nil kept apart from an empty value (plain text parameters read nil as "");
+//   LuaNullable<T>  a T, or nil kept apart from an empty value (plain text parameters read nil as ""):
+//                   the older form of a std::optional<T> parameter (LuaClass.h), which new code takes;
 //   LuaByteArray    bytes that a member works on in place: a host byte array object is used itself
 //                   (so writes show in it), a Lua string or a sequence of numbers is copied;
 //   LuaScalar       one script value read straight off the stack, without building a dynamic value.

@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "bind/LuaRef.h"
+#include "engine/log/Log.h"
 
 namespace gh {
 
@@ -74,6 +75,32 @@ private:
     std::shared_ptr<std::function<R(A...)>> m_host;
     std::shared_ptr<detail::ScriptTarget> m_script;
 };
+
+// What a script error inside a callback does when the host calls it through HostFunction.
+enum class OnScriptError {
+    Throw,  // reaches the host caller as a LuaException (engine hooks log it and go on)
+    Log,    // is logged at error level; the call gives R{} (callbacks inside a host loop that must go on)
+};
+
+// The one adapter from a script callback to the host function type an engine or system API takes:
+//   .Method("OnComplete", [](Tween& t, TweenCallback cb) { return t.OnComplete(HostFunction(cb)); })
+// An empty callback gives an empty function, so host code that tests its callback sees none. Once
+// the callback's state is closed, calling the function does nothing.
+template <class R, class... A, class Tag>
+std::function<R(A...)> HostFunction(LuaCallback<R(A...), Tag> cb,
+                                    OnScriptError onError = OnScriptError::Throw) {
+    if (!cb) return nullptr;
+    if (onError == OnScriptError::Throw)
+        return [cb = std::move(cb)](A... a) -> R { return cb(std::forward<A>(a)...); };
+    return [cb = std::move(cb)](A... a) -> R {
+        try {
+            return cb(std::forward<A>(a)...);
+        } catch (const std::exception& e) {
+            Log::Error(e.what());
+            if constexpr (!std::is_void_v<R>) return R{};
+        }
+    };
+}
 
 }  // namespace gh
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "bind/EngineBindings.h"
+#include "bind/EnginePublishing.h"
 #include "bind/LuaFileLoader.h"
 #include "bind/LuaStackGuard.h"
 #include "bind/detail/BaseScripts.h"
@@ -16,7 +16,7 @@
 namespace gh {
 
 namespace detail {
-void RegisterInt64Class(LuaState& state);
+void PublishInt64Class(LuaState& state);
 int EngineObjectEq(lua_State* L);
 }  // namespace detail
 
@@ -318,9 +318,9 @@ void LuaState::Open(const Options& options) {
     lua_pushcfunction(L, GetHelper);
     c->getHelperRef = luaL_ref(L, LUA_REGISTRYINDEX);
 
-    RegisterInt64Class(*this);
+    PublishInt64Class(*this);
     if (options.engineClasses)
-        RegisterEngineClasses(*this);
+        PublishEngineBase(*this);
     else
         Class<Object>("Object");  // engine objects always have a class to be pushed with
     AddBaseScriptsToResources();
@@ -495,25 +495,34 @@ void LuaState::Dispose() {
         Log::Warning("the Lua state was closed while a script runs: it closes when the script returns");
 }
 
-void LuaState::Function(std::string_view name, lua_CFunction f) {
+void LuaState::Function(LuaName name, lua_CFunction f) {
     lua_State* L = this->L();
     if (!L) return;
+    DeclareGlobal(name, ApiKind::Function);
     lua_pushcfunction(L, f);
-    SetGlobalFromTop(name);
+    SetGlobalFromTop(name.text);
 }
 
-void LuaState::AddGlobalFunction(std::string_view name, std::vector<FormBase*> forms) {
+void LuaState::AddGlobalFunction(const LuaName& name, std::vector<FormBase*> forms) {
     lua_State* L = this->L();
-    if (!L) {
-        for (FormBase* f : forms) delete f;
-        return;
-    }
     auto m = std::make_unique<MemberInfo>();
-    m->fullName = std::string(name);
     for (FormBase* f : forms) m->forms.emplace_back(f)->owner = m.get();
+    if (!L) return;
+    DeclareGlobal(name, ApiKind::Function);
+    m->fullName = std::string(name.text);
     PushMember(L, m.get());
     m_core->owned.push_back(std::move(m));
-    SetGlobalFromTop(name);
+    SetGlobalFromTop(name.text);
+}
+
+void LuaState::DeclareGlobal(const LuaName& name, ApiKind kind) {
+    if (!m_core) return;
+    for (const ApiMember& g : m_core->globals)
+        if (g.name == name.text)
+            FailPublication(m_core, "Lua global " + g.name + " is published twice: as " +
+                                        ApiKindArticle(g.kind) + " (" + g.Where() + ") and as " +
+                                        ApiKindArticle(kind) + " (" + WhereText(name.where) + ")");
+    m_core->globals.push_back(ApiMember{std::string(name.text), kind, false, name.where, {}});
 }
 
 void LuaState::SetGlobalFromTop(std::string_view name) {

@@ -33,7 +33,7 @@ namespace gh {
 class LuaState {
 public:
     struct Options {
-        bool engineClasses = true;  // publish the engine classes (EngineBindings.h) at once
+        bool engineClasses = true;  // publish the engine's base modules (EnginePublishing.h) at once
     };
     LuaState();
     explicit LuaState(const Options& options);
@@ -111,22 +111,31 @@ public:
 
     // Publishing: see LuaClass.h.
     template <class T>
-    LuaClass<T> Class(std::string_view name) {
+    LuaClass<T> Class(LuaName name) {
         return LuaClass<T>(*this, name);
     }
-    LuaEnum Enum(std::string_view name) { return LuaEnum(*this, name); }
+    // A global table of integers, its values named by hand (LuaEnum::Value).
+    LuaEnum Enum(LuaName name) { return LuaEnum(*this, name); }
+    // The global table of enum E's names and values, named as its description says.
+    template <DescribedEnum E>
+    void Enum(std::source_location where = std::source_location::current()) {
+        const EnumDescription& e = DescriptionOf<E>();
+        LuaEnum table(*this, LuaName(e.name, where));
+        for (const auto& [name, value] : e.values) table.Value(LuaName(name, where), value);
+    }
     // A host function as a plain global (ordered overload forms, as for LuaClass::Static).
     template <class... F>
-    void Function(std::string_view name, F&&... forms) {
+    void Function(LuaName name, F&&... forms) {
         AddGlobalFunction(name, {detail::MakeForm<void, false>(std::forward<F>(forms))...});
     }
-    void Function(std::string_view name, lua_CFunction f);
+    void Function(LuaName name, lua_CFunction f);
     // A callback type with a global constructor Name(func [, self]).
     template <class CB>
-    void Callback(std::string_view name) {
+    void Callback(LuaName name) {
         if (lua_State* s = L()) {
-            detail::PublishCallbackType<CB>(*this, s, std::string(name));
-            SetGlobalFromTop(name);
+            DeclareGlobal(name, detail::ApiKind::CallbackType);
+            detail::PublishCallbackType<CB>(*this, s, std::string(name.text));
+            SetGlobalFromTop(name.text);
         }
     }
 
@@ -136,7 +145,11 @@ public:
 
 private:
     void Open(const Options& options);
-    void AddGlobalFunction(std::string_view name, std::vector<detail::FormBase*> forms);
+    void AddGlobalFunction(const LuaName& name, std::vector<detail::FormBase*> forms);
+    // Records a global (the checks run first: a global published twice closes the state and throws
+    // LuaPublishError).
+    void DeclareGlobal(const LuaName& name, detail::ApiKind kind);
+    friend class LuaEnum;
     void SetGlobalFromTop(std::string_view name);
     // Loads a file through the loader and leaves the chunk on the stack; LuaException when missing
     // or not valid Lua.

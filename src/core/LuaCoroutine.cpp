@@ -133,7 +133,7 @@ end
 
 }  // namespace
 
-void LuaCoroutine::Register(LuaState& lua, Behaviour* owner) {
+void LuaCoroutine::Publish(LuaState& lua, Behaviour* owner) {
     Ref<Behaviour> host(owner);
     auto start = [host](Routine r) -> std::shared_ptr<RoutineHandle> {
         Behaviour* b = host.Get();
@@ -141,7 +141,8 @@ void LuaCoroutine::Register(LuaState& lua, Behaviour* owner) {
         return std::make_shared<RoutineHandle>(b->StartRoutine(std::move(r)));
     };
 
-    lua.Class<RoutineHandle>("RoutineHandle").Property("IsRunning", &RoutineHandle::IsRunning);
+    // RoutineHandle (r:IsRunning(), r:Stop()) is an engine class: every state has it.
+    lua.Class<RoutineHandle>("RoutineHandle");
     lua.Class<LuaEnumerator>("LuaEnumerator");
 
     lua.Function("WaitForSeconds", [start](float t, LuaPtr<LuaFunction> resume) {

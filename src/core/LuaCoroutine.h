@@ -11,7 +11,7 @@ class LuaState;
 // awaits the cached wait and then resumes the thread, unless the thread was stopped meanwhile.
 class LuaCoroutine {
 public:
-    static void Register(LuaState& lua, Behaviour* owner);
+    static void Publish(LuaState& lua, Behaviour* owner);
 };
 
 }  // namespace gh

@@ -32,7 +32,7 @@ void LuaManager::NewLuaState() {
     else
         Log::Error("LuaManager: no publishing was handed over at start-up; scripts see no host classes");
     // The delegate bridge (script functions as host callbacks) is part of every state's publishing.
-    LuaCoroutine::Register(*lua, this);
+    LuaCoroutine::Publish(*lua, this);
 }
 
 void LuaManager::InitStart() {

@@ -114,99 +114,88 @@ Routine TimerMgr::Repeat(std::shared_ptr<TimerUnit> unit) {
     }
 }
 
-// ---- one-shot timers
+// ---- both kinds
 
-void TimerMgr::AddTimer(std::string name, float seconds, Action call) {
-    ClearTimer(name);
+void TimerMgr::Run(Kind kind, const std::shared_ptr<TimerUnit>& unit) {
+    unit->mRoutine = StartRoutine(kind == Kind::OneShot ? OneShot(unit) : Repeat(unit));
+}
+
+void TimerMgr::Add(Kind kind, std::string name, float seconds, Action call) {
+    Table& table = TableOf(kind);
+    if (kind == Kind::OneShot) {
+        Clear(kind, name);
+    } else if (table.find(name) != table.end()) {
+        Log::Error("错误: SetInterval 【重复name】=" + name);
+        return;
+    }
     auto unit = std::make_shared<TimerUnit>(seconds, name, std::move(call));
-    mDictTimer.emplace(std::move(name), unit);
-    unit->mRoutine = StartRoutine(OneShot(unit));
+    table.emplace(std::move(name), unit);
+    Run(kind, unit);
 }
 
-void TimerMgr::SetTimer(Name name, float seconds, Action call) {
-    AddTimer(std::string(Require(name, "SetTimer")), seconds, std::move(call));
-}
-
-void TimerMgr::SetTimer(float seconds, Action call) {
-    AddTimer(FreeName(mDictTimer, "SetTimer_"), seconds, std::move(call));
-}
-
-void TimerMgr::ResetTimer(Name name, float seconds, Action call) {
-    std::shared_ptr<TimerUnit> unit = Find(mDictTimer, name);
+void TimerMgr::Reset(Kind kind, const Name& name, float seconds, Action call, const char* missing) {
+    std::shared_ptr<TimerUnit> unit = Find(TableOf(kind), name);
     if (!unit) {
-        Log::Error("错误: ResetTimer 【不存在name】=" + std::string(name.value_or("")));
+        Log::Error(missing + std::string(name.value_or("")));
         return;
     }
     unit->mRoutine.Stop();
     if (seconds > 0) unit->mSeconds = seconds;
     if (call) unit->mCall = std::make_shared<Action>(std::move(call));
-    unit->mRoutine = StartRoutine(OneShot(unit));
+    Run(kind, unit);
+}
+
+void TimerMgr::Clear(Kind kind, const Name& name) {
+    if (!name) return;
+    Table& table = TableOf(kind);
+    auto it = table.find(*name);
+    if (it == table.end()) return;
+    std::shared_ptr<TimerUnit> unit = std::move(it->second);
+    table.erase(it);
+    unit->mRoutine.Stop();
+    unit->Dispose();
+}
+
+// ---- the public members, one-shots and intervals side by side
+
+void TimerMgr::SetTimer(Name name, float seconds, Action call) {
+    Add(Kind::OneShot, std::string(Require(name, "SetTimer")), seconds, std::move(call));
+}
+void TimerMgr::SetInterval(Name name, float seconds, Action call) {
+    Add(Kind::Interval, std::string(Require(name, "SetInterval")), seconds, std::move(call));
+}
+
+void TimerMgr::SetTimer(float seconds, Action call) {
+    Add(Kind::OneShot, FreeName(mDictTimer, "SetTimer_"), seconds, std::move(call));
+}
+void TimerMgr::SetInterval(float seconds, Action call) {
+    Add(Kind::Interval, FreeName(mDictInterval, "SetInterval_"), seconds, std::move(call));
+}
+
+void TimerMgr::ResetTimer(Name name, float seconds, Action call) {
+    Reset(Kind::OneShot, name, seconds, std::move(call), "错误: ResetTimer 【不存在name】=");
+}
+void TimerMgr::ResetInterval(Name name, float seconds, Action call) {
+    Reset(Kind::Interval, name, seconds, std::move(call), "错误: ResetInterval 【不存在 name】=");
 }
 
 bool TimerMgr::HasTimer(Name name) const {
     return Find(mDictTimer, name) != nullptr;
 }
+bool TimerMgr::HasInterval(Name name) const {
+    return Find(mDictInterval, name) != nullptr;
+}
 
 void TimerMgr::ClearTimer(Name name) {
-    if (!name) return;
-    auto it = mDictTimer.find(*name);
-    if (it == mDictTimer.end()) return;
-    std::shared_ptr<TimerUnit> unit = std::move(it->second);
-    mDictTimer.erase(it);
-    unit->mRoutine.Stop();
-    unit->Dispose();
+    Clear(Kind::OneShot, name);
+}
+void TimerMgr::ClearInterval(Name name) {
+    Clear(Kind::Interval, name);
 }
 
 void TimerMgr::ClearTimers() {
     StopAll(mDictTimer);
 }
-
-// ---- intervals
-
-void TimerMgr::AddInterval(std::string name, float seconds, Action call) {
-    if (mDictInterval.find(name) != mDictInterval.end()) {
-        Log::Error("错误: SetInterval 【重复name】=" + name);
-        return;
-    }
-    auto unit = std::make_shared<TimerUnit>(seconds, name, std::move(call));
-    mDictInterval.emplace(std::move(name), unit);
-    unit->mRoutine = StartRoutine(Repeat(unit));
-}
-
-void TimerMgr::SetInterval(Name name, float seconds, Action call) {
-    AddInterval(std::string(Require(name, "SetInterval")), seconds, std::move(call));
-}
-
-void TimerMgr::SetInterval(float seconds, Action call) {
-    AddInterval(FreeName(mDictInterval, "SetInterval_"), seconds, std::move(call));
-}
-
-void TimerMgr::ResetInterval(Name name, float seconds, Action call) {
-    std::shared_ptr<TimerUnit> unit = Find(mDictInterval, name);
-    if (!unit) {
-        Log::Error("错误: ResetInterval 【不存在 name】=" + std::string(name.value_or("")));
-        return;
-    }
-    unit->mRoutine.Stop();
-    if (seconds > 0) unit->mSeconds = seconds;
-    if (call) unit->mCall = std::make_shared<Action>(std::move(call));
-    unit->mRoutine = StartRoutine(Repeat(unit));
-}
-
-bool TimerMgr::HasInterval(Name name) const {
-    return Find(mDictInterval, name) != nullptr;
-}
-
-void TimerMgr::ClearInterval(Name name) {
-    if (!name) return;
-    auto it = mDictInterval.find(*name);
-    if (it == mDictInterval.end()) return;
-    std::shared_ptr<TimerUnit> unit = std::move(it->second);
-    mDictInterval.erase(it);
-    unit->mRoutine.Stop();
-    unit->Dispose();
-}
-
 void TimerMgr::ClearIntervals() {
     StopAll(mDictInterval);
 }

@@ -106,6 +106,9 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     using Table = std::unordered_map<std::string, std::shared_ptr<TimerUnit>, NameHash, std::equal_to<>>;
+    // One-shots and intervals differ only in their table, their routine, and what a name already
+    // taken does: a one-shot replaces it, an interval is refused.
+    enum class Kind { OneShot, Interval };
 
     static std::string GetRandomName(std::string_view prefix);
     static std::string FreeName(const Table& table, std::string_view prefix);
@@ -113,10 +116,15 @@ private:
     static std::shared_ptr<TimerUnit> Find(const Table& table, const Name& name);
     static void StopAll(Table& table);
 
+    Table& TableOf(Kind kind) { return kind == Kind::OneShot ? mDictTimer : mDictInterval; }
+    const Table& TableOf(Kind kind) const { return kind == Kind::OneShot ? mDictTimer : mDictInterval; }
     Routine OneShot(std::shared_ptr<TimerUnit> unit);
     Routine Repeat(std::shared_ptr<TimerUnit> unit);
-    void AddTimer(std::string name, float seconds, Action call);
-    void AddInterval(std::string name, float seconds, Action call);
+    void Run(Kind kind, const std::shared_ptr<TimerUnit>& unit);
+    void Add(Kind kind, std::string name, float seconds, Action call);
+    // `missing` is the error line's text before the name.
+    void Reset(Kind kind, const Name& name, float seconds, Action call, const char* missing);
+    void Clear(Kind kind, const Name& name);
 
     static inline std::unique_ptr<std::mt19937_64> mRandom;
     Table mDictTimer;

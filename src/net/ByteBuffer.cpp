@@ -8,14 +8,13 @@
 #include <type_traits>
 
 #include "engine/io/Errors.h"
+#include "engine/io/TextCodec.h"
 #include "engine/log/Log.h"
 #include "net/detail/NumberText.h"
-#include "net/detail/TextCodec.h"
 
 namespace gh {
 
 using detail::NumberText;
-using detail::TextCodec;
 using Kind = ByteBuffer::ObjectValue::Kind;
 
 namespace {

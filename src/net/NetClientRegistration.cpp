@@ -1,6 +1,7 @@
 #include "net/NetClientRegistration.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -65,9 +66,10 @@ void PublishPacketCenter(LuaState& lua) {
                 })
         // NetPacketCenter.GetPacketType(cmdID, subCmdID, socketType): the record type's name, or nil.
         .Static("GetPacketType",
-                [](int32_t id, int32_t sub, int32_t socketType) -> LuaValue {
+                [](int32_t id, int32_t sub, int32_t socketType) -> std::optional<std::string> {
                     auto t = C::GetPacketType(id, sub, static_cast<enSocketType>(socketType));
-                    return t ? LuaValue(std::string(t->name())) : LuaValue();
+                    if (!t) return std::nullopt;
+                    return std::string(t->name());
                 })
         // NetPacketCenter.GetPacketID(packet, socketType) -> found, cmdID, subCmdID. Script values are
         // never registered records.

@@ -36,7 +36,7 @@ LuaBytes ToLuaBytes(const std::vector<uint8_t>& bytes) {
 }
 
 void PublishMemoryStream(LuaState& lua) {
-    lua.Enum("SeekOrigin").Value("Begin", 0).Value("Current", 1).Value("End", 2);
+    lua.Enum<SeekOrigin>();
     // clang-format off
     lua.Class<MemoryStream>("MemoryStream")
         .Property("Position", &MemoryStream::Position, &MemoryStream::SetPosition)

@@ -33,8 +33,8 @@ public:
     static void Reflect(B& t) {
         t.Field("isOpenSoundEffect", &AudioManager::isOpenSoundEffect)
             .Field("isOpenBgMusic", &AudioManager::isOpenBgMusic)
-            .Field("m_bgMusicSource", &AudioManager::m_bgMusicSource)
-            .Field("m_shotMusicSource", &AudioManager::m_shotMusicSource);
+            .Field("m_bgMusicSource", &AudioManager::m_bgMusicSource, FieldAccess::TemplatesOnly)
+            .Field("m_shotMusicSource", &AudioManager::m_shotMusicSource, FieldAccess::TemplatesOnly);
     }
 
     // The one manager, built on first access and again after the engine destroyed it. An AudioManager

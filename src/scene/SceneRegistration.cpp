@@ -71,7 +71,7 @@ ClipArg ReadClipArg(const LuaValue& v, const char* member) {
         default:
             break;
     }
-    throw std::invalid_argument(std::string("invalid arguments to method: ") + member);
+    ThrowInvalidArguments(member);
 }
 
 void PublishAudioManager(LuaState& lua) {
@@ -79,8 +79,7 @@ void PublishAudioManager(LuaState& lua) {
         // AudioManager.Instance (read only): the manager, built on first access
         .StaticProperty("Instance", [] { return AudioManager::Instance(); })
         // am.isOpenBgMusic, am.isOpenSoundEffect (read/write): the switches; writing sets the flag only
-        .Field("isOpenBgMusic", &AudioManager::isOpenBgMusic)
-        .Field("isOpenSoundEffect", &AudioManager::isOpenSoundEffect)
+        .Fields()
         // am:SetBgAudioVolume(v), am:GetBgAudioVolume(), am:SetShotAudioVolume(v), am:GetShotAudioVolume()
         .Method("SetBgAudioVolume", &AudioManager::SetBgAudioVolume)
         .Method("GetBgAudioVolume", &AudioManager::GetBgAudioVolume)
@@ -129,12 +128,7 @@ void PublishLightningAnim(LuaState& lua) {
         // la.pxRatio (world units per texture repeat), la.vCount (flip-book rows), la.vAnimSpeed (rows a
         // second), la.render (the bolt's MeshRenderer), la.mLightBallFrom, la.mLightBallTo (Transforms
         // placed at the ends); all read/write
-        .Field("pxRatio", &LightningAnim::pxRatio)
-        .Field("vCount", &LightningAnim::vCount)
-        .Field("vAnimSpeed", &LightningAnim::vAnimSpeed)
-        .Field("render", &LightningAnim::render)
-        .Field("mLightBallFrom", &LightningAnim::mLightBallFrom)
-        .Field("mLightBallTo", &LightningAnim::mLightBallTo)
+        .Fields()
         // la:SetPosition(fromTrans, toTrans): follows the two objects; la:SetPosition(x1, y1, z1, x2, y2,
         // z2): puts the ends at the two points
         .Method(
@@ -155,9 +149,7 @@ void PublishTweenMaterialColor(LuaState& lua) {
 void PublishSceneData(LuaState& lua) {
     lua.Class<SceneData>("SceneData")
         // sd.wall, sd.foot (arrays of Transforms), sd.Terrain (a Terrain or nil); all read/write
-        .Field("wall", &SceneData::wall)
-        .Field("foot", &SceneData::foot)
-        .Field("Terrain", &SceneData::Terrain)
+        .Fields()
         // sd:GetHeight(x, z): the terrain's height at (x, 0, z), 0 without a terrain
         .Method("GetHeight", &SceneData::GetHeight)
         // sd:Wall(i, bl), sd:Foot(i, bl): shows (true) or hides the object of wall[i] / foot[i], 0-based;
@@ -170,7 +162,7 @@ void PublishEntityCamera(LuaState& lua) {
     using C = EntityCamera;
     lua.Class<C>("EntityCamera")
         // rig.Camera (read/write): the rig's camera, on a child object
-        .Field("Camera", &C::Camera)
+        .Fields()
         // rig:SetCameraData(entity, yoffset, projectionType, downAngle, rotateAngle, distance): follow the
         // entity; rig:SetCameraData(x, y, z, projectionType, downAngle, rotateAngle, distance): stand at a
         // point. Type 1 is orthographic (size = distance), any other perspective (distance behind the rig).
@@ -214,12 +206,7 @@ void PublishMJPlayer(LuaState& lua) {
     auto c = lua.Class<P>("MJPlayer");
     // p.animatorControllers, p.EntityAnim, p.FireTrans, p.FireCenterTrans, p.HandTrans, p.BgTrans
     // (read/write; lists are arrays indexed from 0)
-    c.Field("animatorControllers", &P::animatorControllers)
-        .Field("EntityAnim", &P::EntityAnim)
-        .Field("FireTrans", &P::FireTrans)
-        .Field("FireCenterTrans", &P::FireCenterTrans)
-        .Field("HandTrans", &P::HandTrans)
-        .Field("BgTrans", &P::BgTrans)
+    c.Fields()
         // p:SetBg(index): only BgTrans[index] shown (0-based; outside the list a script error)
         .Method("SetBg", &P::SetBg);
     PublishAnimOperations(c);
@@ -231,16 +218,7 @@ void PublishAnimatedEntity(LuaState& lua) {
     // e.animatorControllers, e.EntityAnim (Animator), e.EntityAnim2 (Animation: used without an
     // animator), e.BackTrans, e.FireTrans, e.HandTrans, e.MiddleTrans, e.BottomTrans, e.ChestTrans,
     // e.TopTrans (read/write)
-    c.Field("animatorControllers", &E::animatorControllers)
-        .Field("EntityAnim", &E::EntityAnim)
-        .Field("EntityAnim2", &E::EntityAnim2)
-        .Field("BackTrans", &E::BackTrans)
-        .Field("FireTrans", &E::FireTrans)
-        .Field("HandTrans", &E::HandTrans)
-        .Field("MiddleTrans", &E::MiddleTrans)
-        .Field("BottomTrans", &E::BottomTrans)
-        .Field("ChestTrans", &E::ChestTrans)
-        .Field("TopTrans", &E::TopTrans)
+    c.Fields()
         // e.TriggerCb (read/write): function(otherName) told when a trigger contact of the entity starts
         .Field("TriggerCb", &E::TriggerCb);
     PublishAnimOperations(c);

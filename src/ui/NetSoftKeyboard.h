@@ -31,7 +31,8 @@ public:
 
     template <class B>
     static void Reflect(B& t) {
-        t.Field("txtTitle", &NetSoftKeyboard::txtTitle).Field("size", &NetSoftKeyboard::size);
+        t.Field("txtTitle", &NetSoftKeyboard::txtTitle, FieldAccess::TemplatesOnly)
+            .Field("size", &NetSoftKeyboard::size, FieldAccess::TemplatesOnly);
     }
 
     // Starts an input: remembers the label, the length and the callback, and opens the keyboard with

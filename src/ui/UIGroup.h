@@ -5,6 +5,7 @@
 
 #include "bind/LuaCallback.h"
 #include "engine/math/Vector.h"
+#include "engine/object/EnumInfo.h"
 #include "engine/object/Ref.h"
 #include "engine/scene/Behaviour.h"
 
@@ -30,6 +31,11 @@ class UIGroup : public Behaviour {
     GH_OBJECT(UIGroup, Behaviour)
 public:
     enum class Arrangement : int32_t { None = 0, Horizontal = 1, Vertical = 2 };
+    friend constexpr auto DescribeEnum(Arrangement) {
+        return MakeEnumInfo<Arrangement>("Arrangement", {{"None", Arrangement::None},
+                                                         {"Horizontal", Arrangement::Horizontal},
+                                                         {"Vertical", Arrangement::Vertical}});
+    }
     using OnInitializeItem = LuaCallback<void(SceneObject*, int32_t), struct UIGroupFillTag>;
 
     // Margins of the content in whole units; the right and bottom ones only enter the content size.
@@ -69,11 +75,14 @@ public:
 
     template <class B>
     static void Reflect(B& t) {
-        t.Field("arrangement", &UIGroup::arrangement)
-            .Field("cellWidthSpace", &UIGroup::cellWidthSpace)
-            .Field("cellHeightSpace", &UIGroup::cellHeightSpace)
-            .Property("Padding", &UIGroup::PaddingVector, &UIGroup::SetPaddingVector)
-            .Field("perLine", &UIGroup::perLine);
+        // Template settings: scripts set the layout through OnInit and the margins through the
+        // *Spacing members.
+        t.Field("arrangement", &UIGroup::arrangement, FieldAccess::TemplatesOnly)
+            .Field("cellWidthSpace", &UIGroup::cellWidthSpace, FieldAccess::TemplatesOnly)
+            .Field("cellHeightSpace", &UIGroup::cellHeightSpace, FieldAccess::TemplatesOnly)
+            .Property("Padding", &UIGroup::PaddingVector, &UIGroup::SetPaddingVector,
+                      FieldAccess::TemplatesOnly)
+            .Field("perLine", &UIGroup::perLine, FieldAccess::TemplatesOnly);
     }
 
     // Builds the list for `itemCount` items with `perLine` cells per line: every cell under the grid is

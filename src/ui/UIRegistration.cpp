@@ -55,23 +55,14 @@ void RegisterUIFrameworkComponents() {
 namespace {
 
 void PublishViews(LuaState& lua) {
-    lua.Enum("UIType")
-        .Value("SceneUI", 0)
-        .Value("WindowUI", 1)
-        .Value("WarningUI", 2)
-        .Value("BannerUI", 3)
-        .Value("LoadingUI", 4)
-        .Value("ClickUI", 5)
-        .Value("TypeCount", 6);
+    lua.Enum<UIType>();
 
     // A name that is nil finds no sprite (a text argument would read it as "").
     lua.Class<UIViewBehaviour>("UIViewBehaviour")
-        .Field("UIType", &UIViewBehaviour::UIType)
-        .Field("LuaName", &UIViewBehaviour::LuaName)
-        .Field("CacheSprites", &UIViewBehaviour::CacheSprites)
+        // UIType, LuaName, CacheSprites, GUID, UIPath; the view table and the close slot are for
+        // scripts only.
+        .Fields()
         .Field("UITable", &UIViewBehaviour::UITable)
-        .Field("GUID", &UIViewBehaviour::GUID)
-        .Field("UIPath", &UIViewBehaviour::UIPath)
         .Field("CallOnClose", &UIViewBehaviour::CallOnClose)
         .Method("GetCacheSpriteByName",
                 [](UIViewBehaviour& v, LuaValue name) -> Sprite* {
@@ -87,11 +78,8 @@ void PublishViews(LuaState& lua) {
 
 void PublishManagers(LuaState& lua) {
     lua.Class<WindowMgr>("WindowMgr")
-        .Field("UICamera", &WindowMgr::UICamera)
-        .Field("CanvasTrans", &WindowMgr::CanvasTrans)
-        .Field("Canvas", &WindowMgr::Canvas)
-        .Field("UIMain", &WindowMgr::UIMain)
-        .Field("effectClick", &WindowMgr::effectClick)
+        // UICamera, CanvasTrans, Canvas, UIMain, effectClick
+        .Fields()
         .Method("CreateUIByName", WithDefaults(&WindowMgr::CreateUIByName, true))
         .Method("CreateUIByPath", WithDefaults(&WindowMgr::CreateUIByPath, true))
         .Method("GetUIByName", &WindowMgr::GetUIByName)
@@ -106,11 +94,13 @@ void PublishManagers(LuaState& lua) {
         .Method("InstantiateUIObj", WithDefaults(&WindowMgr::InstantiateUIObj, true))
         .Method("WorldToCanvas", &WindowMgr::WorldToCanvas)
         .Method("CanvasToScreenPoint", &WindowMgr::CanvasToScreenPoint)
+        // The creation and per-frame hooks: a script that calls them repeats the hook's work.
         .Method("Awake", &WindowMgr::Awake)
         .Method("Update", &WindowMgr::Update);
 
     lua.Class<CameraMgr>("CameraMgr")
-        .Field("Camera", &CameraMgr::Camera)
+        // Camera
+        .Fields()
         .Method("WorldToCanvas", &CameraMgr::WorldToCanvas);
 }
 
@@ -152,8 +142,8 @@ void PublishNotices(LuaState& lua) {
         // UISimpleMsg.Show(msg): a new toast that rises and closes by itself; toast:Init(msg) sets its text.
         .Static("Show", &UISimpleMsg::Show)
         .Method("Init", &UISimpleMsg::Init)
-        .Field("TextMsgShow", &UISimpleMsg::TextMsgShow)
-        .Field("MainPanel", &UISimpleMsg::MainPanel);
+        // TextMsgShow, MainPanel
+        .Fields();
 
     // An unstarted scrolling routine: r:Start(component) runs it there once and returns its handle.
     lua.Class<UIWorldBannerMsg::PendingRoutine>("UIWorldBannerMsg.PendingRoutine")
@@ -176,16 +166,12 @@ void PublishNotices(LuaState& lua) {
 }
 
 void PublishList(LuaState& lua) {
-    // UIGroup.Arrangement.None/Horizontal/Vertical; .IntToEnum(n) gives the value of n.
-    std::vector<LuaValue> arrangement = lua.DoString(
-        "return {None = 0, Horizontal = 1, Vertical = 2, IntToEnum = function(n)\n"
-        "    if type(n) ~= 'number' then error('UIGroup.Arrangement.IntToEnum expects a number', 2) end\n"
-        "    return n >= 0 and math.floor(n) or math.ceil(n)\n"
-        "end}",
-        "=UIGroup.Arrangement");
     using G = UIGroup;
     lua.Class<UIGroup>("UIGroup")
-        .Constant("Arrangement", arrangement.empty() ? LuaPtr<LuaTable>() : arrangement.front().AsTable())
+        // UIGroup.Arrangement.None/Horizontal/Vertical; .IntToEnum(n) (below) gives the value of n.
+        .Enum<G::Arrangement>()
+        // The template's layout settings are not for scripts: OnInit and the spacings below set them.
+        .Fields()
         // UIGroup.OnInitializeItem(func [, self]): a fill callback, called with (cell object, index).
         .Callback<G::OnInitializeItem>("OnInitializeItem")
         // list:OnInit(count) or list:OnInit(count, heightSpace, widthSpace, arrangement, perLine)
@@ -219,6 +205,12 @@ void PublishList(LuaState& lua) {
         .Property(
             "BottomSpacing", [](const G& g) { return static_cast<float>(g.Padding.bottom); },
             [](G& g, float v) { g.Padding.bottom = G::ToMargin(v); });
+    lua.DoString(
+        "function UIGroup.Arrangement.IntToEnum(n)\n"
+        "    if type(n) ~= 'number' then error('UIGroup.Arrangement.IntToEnum expects a number', 2) end\n"
+        "    return n >= 0 and math.floor(n) or math.ceil(n)\n"
+        "end",
+        "=UIGroup.Arrangement");
 }
 
 // The network-wait overlay, a view: UINetLoading.StartLoading([timeout [, replyID...]]), EndLoading().
@@ -240,6 +232,8 @@ void PublishNetLoading(LuaState& lua) {
 
 void PublishInputHelpers(LuaState& lua) {
     lua.Class<NetSoftKeyboard>("NetSoftKeyboard")
+        // The label and the size are the input's own.
+        .Fields()
         // kb:OnKeyboard(label, content, length, function(text) ... end): asks for a text.
         .Method("OnKeyboard", &NetSoftKeyboard::OnKeyboard);
 }

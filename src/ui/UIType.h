@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/object/EnumInfo.h"
+
 namespace gh {
 
 // The UI layers. Each names a layer root: a child of "Canvas"/"Main" with the layer's name. Which layer
@@ -16,12 +18,22 @@ enum class UIType : int32_t {
     TypeCount = 6,  // the number of layers, not a layer
 };
 
+constexpr auto DescribeEnum(UIType) {
+    return MakeEnumInfo<UIType>("UIType", {{"SceneUI", UIType::SceneUI},
+                                           {"WindowUI", UIType::WindowUI},
+                                           {"WarningUI", UIType::WarningUI},
+                                           {"BannerUI", UIType::BannerUI},
+                                           {"LoadingUI", UIType::LoadingUI},
+                                           {"ClickUI", UIType::ClickUI},
+                                           {"TypeCount", UIType::TypeCount}});
+}
+
 // The layer root's object name; null for TypeCount and values outside the layers.
 inline const char* UITypeName(UIType type) {
-    static const char* const names[] = {"SceneUI",  "WindowUI",  "WarningUI",
-                                        "BannerUI", "LoadingUI", "ClickUI"};
-    auto i = static_cast<int32_t>(type);
-    return i >= 0 && i < static_cast<int32_t>(UIType::TypeCount) ? names[i] : nullptr;
+    if (type == UIType::TypeCount) return nullptr;
+    for (const auto& e : DescribeEnum(UIType{}).entries)
+        if (e.value == type) return e.name;
+    return nullptr;
 }
 
 }  // namespace gh

@@ -1,12 +1,12 @@
 #include "util/GameUtils.h"
 
-#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <charconv>
 #include <limits>
 #include <stdexcept>
 
+#include "engine/io/TextCodec.h"
 #include "engine/log/Log.h"
 
 namespace gh {
@@ -36,22 +36,6 @@ void ForEachWidth(std::string_view text, Visit visit) {
         U8_NEXT_OR_FFFD(s, i, length, c);
         if (!visit(start, DisplayWidth(c))) return;
     }
-}
-
-std::string ToUtf8(const char16_t* units, size_t count) {
-    std::string out;
-    out.reserve(count);
-    size_t i = 0;
-    while (i < count) {
-        UChar32 c;
-        U16_NEXT(units, i, count, c);
-        if (U_IS_SURROGATE(c)) c = 0xFFFD;
-        uint8_t buf[U8_MAX_LENGTH];
-        size_t n = 0;
-        U8_APPEND_UNSAFE(buf, n, c);
-        out.append(reinterpret_cast<const char*>(buf), n);
-    }
-    return out;
 }
 
 const std::vector<char16_t>& Required(const std::vector<char16_t>* chars, const char* member) {
@@ -244,14 +228,14 @@ std::string GameUtils::Char2String(const std::vector<char16_t>* chars) {
         Log::Error("GameUtils.Char2String: the array is null");
         return "?";
     }
-    return ToUtf8(chars->data(), chars->size());
+    return TextCodec::Utf16ToUtf8(std::u16string_view(chars->data(), chars->size()));
 }
 
 std::optional<std::string> GameUtils::CharToString(const std::vector<char16_t>* value) {
     const auto& chars = Required(value, "CharToString");
     const int32_t end = GetCharEnd(value);
     if (end == 0) return std::nullopt;
-    return ToUtf8(chars.data(), static_cast<size_t>(end));
+    return TextCodec::Utf16ToUtf8(std::u16string_view(chars.data(), static_cast<size_t>(end)));
 }
 
 int32_t GameUtils::GetCharEnd(const std::vector<char16_t>* value) {

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <openssl/evp.h>
-#include <unicode/utf8.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "engine/io/Errors.h"
 #include "engine/io/FileUtil.h"
 #include "engine/io/MemoryStream.h"
+#include "engine/io/TextCodec.h"
 #include "engine/io/ZipExtractor.h"
 #include "engine/log/Log.h"
 #include "util/GameUtils.h"
@@ -83,34 +83,6 @@ std::optional<Bytes> ReadWhole(const std::string& path, const char* member) {
         }
         if (n == 0) break;
         out.insert(out.end(), buf, buf + n);
-    }
-    return out;
-}
-
-// UTF-8 as a text decoder gives it: a leading byte-order mark dropped, each malformed sequence U+FFFD.
-std::string DecodeUtf8(std::string bytes) {
-    size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
-    const int32_t length = static_cast<int32_t>(bytes.size());
-    int32_t i = static_cast<int32_t>(start);
-    // Most files are well formed: only a malformed one is rebuilt.
-    bool wellFormed = true;
-    while (i < length && wellFormed) {
-        UChar32 c;
-        U8_NEXT(s, i, length, c);
-        wellFormed = c >= 0;
-    }
-    if (wellFormed) return start ? bytes.substr(start) : bytes;
-    std::string out;
-    out.reserve(bytes.size());
-    i = static_cast<int32_t>(start);
-    while (i < length) {
-        UChar32 c;
-        U8_NEXT_OR_FFFD(s, i, length, c);
-        uint8_t enc[4];
-        int32_t n = 0;
-        U8_APPEND_UNSAFE(enc, n, c);
-        out.append(reinterpret_cast<const char*>(enc), static_cast<size_t>(n));
     }
     return out;
 }
@@ -197,7 +169,7 @@ void GameUtils::FileDelete(const std::string& filepath) {
 std::optional<std::string> GameUtils::LoadFileText(const std::string& filepath) {
     std::optional<std::string> bytes = ReadWhole<std::string>(filepath, "LoadFileText");
     if (!bytes) return std::nullopt;
-    return DecodeUtf8(std::move(*bytes));
+    return TextCodec::DecodeText(std::move(*bytes));
 }
 
 std::optional<std::vector<uint8_t>> GameUtils::LoadFileBytes(const std::string& filepath) {

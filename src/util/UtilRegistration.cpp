@@ -29,14 +29,17 @@ namespace {
 
 using Table = LuaClass<GameUtils>;
 // A text argument; nil is a null text, which the members refuse.
-using ScriptText = LuaNullable<std::string>;
+using ScriptText = std::optional<std::string>;
 // An array of UTF-16 characters (a host char-array object or a sequence of numbers); nil is a null array.
-using ScriptChars = LuaNullable<std::vector<char16_t>>;
+using ScriptChars = std::optional<std::vector<char16_t>>;
 
 // The text of a member's argument; a nil text fails as a null one does on the host.
 const std::string& Text(const ScriptText& t, const char* member) {
-    if (t.IsNull()) throw std::invalid_argument(std::string("GameUtils.") + member + ": the text is nil");
-    return *t.value;
+    if (!t) throw std::invalid_argument(std::string("GameUtils.") + member + ": the text is nil");
+    return *t;
+}
+const std::vector<char16_t>* Chars(const ScriptChars& c) {
+    return c ? &*c : nullptr;
 }
 
 void PublishTextMembers(Table& t) {
@@ -63,14 +66,10 @@ void PublishTextMembers(Table& t) {
             [](const ScriptText& s) { return GameUtils::IsHasChineseWords(Text(s, "IsHasChineseWords")); })
         .Static("IPToUInt32",
                 [](const ScriptText& s) { return GameUtils::IPToUInt32(Text(s, "IPToUInt32")); })
-        .Static("Char2String", [](const ScriptChars& c) { return GameUtils::Char2String(c.Get()); })
+        .Static("Char2String", [](const ScriptChars& c) { return GameUtils::Char2String(Chars(c)); })
         // No character before the first NUL gives nil, not the empty text.
-        .Static("CharToString",
-                [](const ScriptChars& c) {
-                    std::optional<std::string> text = GameUtils::CharToString(c.Get());
-                    return text ? LuaValue(std::move(*text)) : LuaValue();
-                })
-        .Static("GetCharEnd", [](const ScriptChars& c) { return GameUtils::GetCharEnd(c.Get()); });
+        .Static("CharToString", [](const ScriptChars& c) { return GameUtils::CharToString(Chars(c)); })
+        .Static("GetCharEnd", [](const ScriptChars& c) { return GameUtils::GetCharEnd(Chars(c)); });
 }
 
 void PublishIdMembers(Table& t) {
@@ -80,28 +79,16 @@ void PublishIdMembers(Table& t) {
 
 // Files and folders: paths are plain texts (nil reads as ""). Loads give nil when nothing is there.
 void PublishFileMembers(Table& t) {
-    t.Static("SaveFileText",
-             [](const std::string& path, const LuaNullable<std::string>& data) {
-                 GameUtils::SaveFileText(
-                     path, data.IsNull() ? std::nullopt : std::optional<std::string_view>(*data.value));
-             })
+    t.Static("SaveFileText", &GameUtils::SaveFileText)
         .Static("SaveFileBytes",
                 [](const std::string& path, const LuaByteArray& bytes) {
                     GameUtils::SaveFileBytes(path, bytes.bytes.get());
                 })
         .Static("FileExists", [](const std::string& path) { return GameUtils::FileExists(path); })
         .Static("FileDelete", [](const std::string& path) { GameUtils::FileDelete(path); })
-        .Static("LoadFileText",
-                [](const std::string& path) {
-                    std::optional<std::string> text = GameUtils::LoadFileText(path);
-                    return text ? LuaValue(std::move(*text)) : LuaValue();
-                })
+        .Static("LoadFileText", &GameUtils::LoadFileText)
         // A byte array object (indexed from 0), or nil.
-        .Static("LoadFileBytes",
-                [](const std::string& path) {
-                    std::optional<std::vector<uint8_t>> bytes = GameUtils::LoadFileBytes(path);
-                    return bytes ? LuaValue::Copy(*bytes) : LuaValue();
-                })
+        .Static("LoadFileBytes", &GameUtils::LoadFileBytes)
         .Static("CreateDirectory", [](const std::string& path) { GameUtils::CreateDirectory(path); })
         .Static("DeleteDirectory", [](const std::string& path) { GameUtils::DeleteDirectory(path); })
         .Static("MD5file", [](const std::string& file) { return GameUtils::MD5file(file); })

@@ -12,8 +12,9 @@ class UIButtonExtend : public Button {
 public:
     template <class B>
     static void Reflect(B& t) {
+        // The time is the template's; scripts hold the event through a member of their own (onLongPress).
         t.Field("m_OnLongPress", &UIButtonExtend::m_OnLongPress)
-            .Field("m_LongPressTime", &UIButtonExtend::m_LongPressTime);
+            .Field("m_LongPressTime", &UIButtonExtend::m_LongPressTime, FieldAccess::TemplatesOnly);
     }
 
     ButtonClickedEvent& onLongPress() { return m_OnLongPress; }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bind/LuaState.h"
-#include "bind/UIEventHandle.h"
+#include "bind/engine/UIEventHandle.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "widgets/EmptyRaycast.h"
 #include "widgets/ImageAnim.h"
@@ -78,17 +78,18 @@ void PublishGuidanceMask(LuaState& lua) {
         .Method("OnPointerUp", [](R& r, PointerEventData e) { r.OnPointerUp(e); })
         // mask.isButton, mask.target, mask.boder (read/write); mask.clickOnComplete,
         // mask.animationOnComplete (read/write: a function or nil)
-        .Field("isButton", &R::isButton)
+        .Fields()
         .Field("clickOnComplete", &R::clickOnComplete)
-        .Field("animationOnComplete", &R::animationOnComplete)
-        .Field("target", &R::target)
-        .Field("boder", &R::boder);
+        .Field("animationOnComplete", &R::animationOnComplete);
 }
 
 void PublishButtons(LuaState& lua) {
     using B = UIButtonExtend;
     using E = Button::ButtonClickedEvent;
     lua.Class<UIButtonExtend>("UIButtonExtend")
+        // Its declaration gives scripts nothing: the long-press event is onLongPress below, the time the
+        // template's.
+        .Fields()
         // btn:OnPointerDown(e), btn:OnPointerClick(e): the handlers the event system calls
         .Method("OnPointerDown", [](B& b, PointerEventData e) { b.OnPointerDown(e); })
         .Method("OnPointerClick", [](B& b, PointerEventData e) { b.OnPointerClick(e); })
@@ -117,9 +118,9 @@ void PublishStateImage(LuaState& lua) {
                     if (state.GetType() == LuaValue::Type::Nil) return s.GetSprite(std::nullopt);
                     throw std::invalid_argument("invalid arguments to method: StateImage.GetSprite");
                 })
-        // img.states (an array of StateImage.State), img.curState (read/write)
-        .Field("states", &S::states)
-        .Field("curState", &S::curState);
+        // img.curState (read/write); img.states (read/write: an array of StateImage.State)
+        .Fields()
+        .Field("states", &S::states);
 }
 
 void PublishFollower(LuaState& lua) {

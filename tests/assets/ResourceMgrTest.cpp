@@ -371,7 +371,8 @@ TEST_F(ResourceMgrTest, LoadTextPrefersTheDownloadFolder) {
          "b",
          "a\xEF\xBF\xBD"
          "b"},
-        {"a cut sequence replaced", "a\xE4\xBD", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+        // One replacement for the whole cut sequence, as every text file of the app is read.
+        {"a cut sequence replaced", "a\xE4\xBD", "a\xEF\xBF\xBD"},
         {"an overlong form replaced", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"a surrogate replaced", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
     };

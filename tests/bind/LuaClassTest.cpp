@@ -1,9 +1,15 @@
 // The publishing DSL: overload choice, defaults, variable lists, output parameters, fields and
-// properties, inheritance, statics, constants and enums.
+// properties, inheritance, statics, constants and enums; the declaration-driven fields, optional
+// values, the callback adapter, and the checks that refuse a member published twice.
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
 
 #include "BindFixture.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/UIEvent.h"
 
 namespace gh::test {
 
@@ -297,6 +303,264 @@ TEST_F(BindTest, PlainGlobalFunctions) {
     EXPECT_EQ(r[0].AsNumber(), 3);
     EXPECT_EQ(r[1].AsString(), "ab");
     EXPECT_NE(Fails("Add({}, 1)").find("invalid arguments to method: Add"), std::string::npos);
+}
+
+// ---- declaration-driven fields, enums and optional values
+
+class Gauge : public Behaviour {
+    GH_OBJECT(Gauge, Behaviour)
+public:
+    enum class Shape { Bar = 0, Dial = 2 };
+    friend constexpr auto DescribeEnum(Shape) {
+        return MakeEnumInfo<Shape>("Shape", {{"Bar", Shape::Bar}, {"Dial", Shape::Dial}});
+    }
+    Shape shape = Shape::Bar;
+    int level = 3;
+    std::string secret = "s";
+    UIEvent<> onFull;  // a persistent listener list: templates only
+    float Fill() const { return m_fill; }
+    void SetFill(float f) { m_fill = f < 0 ? 0 : f; }
+    void Reset() { level = 0; }
+
+    template <class B>
+    static void Reflect(B& t) {
+        t.Field("shape", &Gauge::shape)
+            .Field("level", &Gauge::level)
+            .Property("fill", &Gauge::Fill, &Gauge::SetFill)
+            .Field("secret", &Gauge::secret, FieldAccess::TemplatesOnly)
+            .Field("onFull", &Gauge::onFull)
+            .Method("Reset", &Gauge::Reset);
+    }
+
+private:
+    float m_fill = 0.5f;
+};
+
+// A declaration inherited from the base: the base's publication has its fields.
+class BigGauge : public Gauge {
+    GH_OBJECT(BigGauge, Gauge)
+};
+
+class FieldsTest : public BindTest {
+protected:
+    void SetUp() override {
+        BindTest::SetUp();
+        ComponentRegistry::Register<Gauge>();
+        ComponentRegistry::Register<BigGauge>();
+        lua->Class<Gauge>("Gauge").Enum<Gauge::Shape>().Fields().Method("Reset", &Gauge::Reset);
+        lua->Class<BigGauge>("BigGauge").Fields();
+        go = SceneObject::Create("g");
+        gauge = go->AddComponent<Gauge>();
+        big = go->AddComponent<BigGauge>();
+        lua->SetGlobal("gauge", LuaValue(static_cast<Object*>(gauge)));
+        lua->SetGlobal("big", LuaValue(static_cast<Object*>(big)));
+    }
+    SceneObject* go = nullptr;
+    Gauge* gauge = nullptr;
+    BigGauge* big = nullptr;
+};
+
+TEST_F(FieldsTest, TheDeclarationGivesScriptsItsFields) {
+    auto r = Run(R"(
+        gauge.level = 7; gauge.fill = -1; gauge.shape = Gauge.Shape.Dial
+        big.level = 9
+        return gauge.level, gauge.fill, gauge.shape, Gauge.Shape.Bar, big.level)");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(gauge->level, 7);
+    EXPECT_EQ(gauge->Fill(), 0) << "the declaration's setter runs";
+    EXPECT_EQ(gauge->shape, Gauge::Shape::Dial);
+    EXPECT_EQ(r[1].AsNumber(), 0);
+    EXPECT_EQ(r[2].AsNumber(), 2);
+    EXPECT_EQ(r[3].AsNumber(), 0);
+    EXPECT_EQ(big->level, 9) << "a derived class reaches its base's fields";
+    // Templates-only fields and listener lists are not the scripts'; the declaration's methods are
+    // for persistent events.
+    EXPECT_NE(Fails("return gauge.secret").find("'secret' does not exist in Gauge"), std::string::npos);
+    EXPECT_NE(Fails("return gauge.onFull").find("'onFull' does not exist in Gauge"), std::string::npos);
+    EXPECT_NE(Fails("return big.secret").find("'secret' does not exist in BigGauge"), std::string::npos);
+    // The registry read the same declaration.
+    const ComponentType* t = ComponentRegistry::Find("Gauge");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->fields.size(), 5u);
+    EXPECT_EQ(t->fields[0].enumInfo, &DescriptionOf<Gauge::Shape>());
+    EXPECT_EQ(t->fields[3].access, FieldAccess::TemplatesOnly);
+}
+
+TEST_F(FieldsTest, EnumsAreTablesOfTheirDescription) {
+    lua->Enum<Gauge::Shape>();  // a global table of the same enum
+    auto r = Run("return Shape.Dial, Gauge.Shape.Dial, Shape.Bar");
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].AsNumber(), 2);
+    EXPECT_EQ(r[1].AsNumber(), 2);
+    EXPECT_EQ(r[2].AsNumber(), 0);
+}
+
+TEST_F(BindTest, OptionalArgumentsAndResults) {
+    struct Box {};
+    lua->Class<Box>("Box")
+        .Static("Describe", WithDefaults(
+                                [](std::optional<std::string> text) {
+                                    return text ? "text:" + *text : std::string("none");
+                                },
+                                std::nullopt))
+        .Static("Find", [](int i) { return i > 0 ? std::optional<int>(i * 2) : std::nullopt; })
+        .Static("Name", [](bool some) { return some ? std::optional<std::string>("x\0y") : std::nullopt; });
+    auto r = Run(R"(
+        return Box.Describe("a"), Box.Describe(""), Box.Describe(nil), Box.Describe(),
+               Box.Find(2), Box.Find(0) == nil, Box.Name(true), Box.Name(false) == nil)");
+    ASSERT_EQ(r.size(), 8u);
+    EXPECT_EQ(r[0].AsString(), "text:a");
+    EXPECT_EQ(r[1].AsString(), "text:") << "the empty text is a text";
+    EXPECT_EQ(r[2].AsString(), "none");
+    EXPECT_EQ(r[3].AsString(), "none");
+    EXPECT_EQ(r[4].AsNumber(), 4);
+    EXPECT_TRUE(r[5].AsBool());
+    EXPECT_EQ(r[6].AsString(), "x");
+    EXPECT_TRUE(r[7].AsBool());
+    // A number is no text.
+    EXPECT_NE(Fails("Box.Describe(5)").find("invalid arguments to method: Box.Describe"), std::string::npos);
+}
+
+TEST_F(BindTest, HostFunctionAdaptsScriptCallbacks) {
+    using Step = LuaCallback<int(int), struct StepTag>;
+    std::function<int(int)> thrown, logged, none;
+    lua->Function("Keep", [&](Step cb) {
+        thrown = HostFunction(cb);
+        logged = HostFunction(cb, OnScriptError::Log);
+        none = HostFunction(Step());
+    });
+    Run("Keep(function(v) if v < 0 then error('negative') end return v + 1 end)");
+    EXPECT_FALSE(none);
+    ASSERT_TRUE(thrown && logged);
+    EXPECT_EQ(thrown(1), 2);
+    EXPECT_EQ(logged(1), 2);
+    EXPECT_THROW(thrown(-1), LuaException);
+    EXPECT_EQ(logged(-1), 0);
+    EXPECT_TRUE(log.ContainsSubstring("negative"));
+    // Once the state is closed the functions do nothing.
+    lua->Dispose();
+    EXPECT_EQ(thrown(1), 0);
+}
+
+// ---- the publication checks
+
+struct Twice {
+    int value = 0;
+    int Get() const { return value; }
+};
+struct TwiceDerived : Twice {};
+
+struct PublishCase {
+    const char* name;
+    std::function<void(LuaState&)> publish;
+    std::vector<std::string> message;  // parts the error names, in any order
+};
+
+// Each line number is where that test's publishing call is written.
+std::vector<PublishCase> PublishCases() {
+    using T = Twice;
+    return {
+        {"a method and a property of one name",
+         [](LuaState& s) {
+             s.Class<T>("Twice").Method("Get", &T::Get);
+             s.Class<T>("Twice").Property("Get", &T::Get);
+         },
+         {"Lua class Twice: Get is published twice: as a method (tests/bind/LuaClassTest.cpp:",
+          ") and as a read-only property (tests/bind/LuaClassTest.cpp:"}},
+        {"one method twice in one expression",
+         [](LuaState& s) { s.Class<T>("Twice").Method("Get", &T::Get).Method("Get", &T::Get); },
+         {"Twice: Get is published twice: as a method", "and as a method"}},
+        {"a static function and a constant",
+         [](LuaState& s) { s.Class<T>("Twice").Static("Max", [] { return 1; }).Constant("Max", 2); },
+         {"Twice: Max is published twice: as a static function", "and as a constant"}},
+        {"a constructor twice",
+         [](LuaState& s) {
+             s.Class<T>("Twice").Constructor([] { return T(); });
+             s.Class<T>("Twice").Constructor([] { return T(); });
+         },
+         {"Twice: New is published twice: as a constructor"}},
+        {"a property of a derived class under a method of its base",
+         [](LuaState& s) {
+             s.Class<T>("Twice").Method("Get", &T::Get);
+             s.Class<TwiceDerived>("TwiceDerived").Base<T>().Field("Get", &TwiceDerived::value);
+         },
+         {"Lua class TwiceDerived: its property Get", "clashes with the method Twice.Get of its base"}},
+        {"a method added to a base under a derived property",
+         [](LuaState& s) {
+             s.Class<T>("Twice");
+             s.Class<TwiceDerived>("TwiceDerived").Base<T>().Field("Get", &TwiceDerived::value);
+             s.Class<T>("Twice").Method("Get", &T::Get);
+         },
+         {"Lua class TwiceDerived: its property Get", "clashes with the method Twice.Get of its base"}},
+        {"a base named after a clashing member",
+         [](LuaState& s) {
+             s.Class<T>("Twice").Method("Get", &T::Get);
+             s.Class<TwiceDerived>("TwiceDerived").Field("Get", &TwiceDerived::value).Base<T>();
+         },
+         {"its property Get", "clashes with the method Twice.Get"}},
+        {"a declared field typed again",
+         [](LuaState& s) { s.Class<Gauge>("Gauge").Fields().Field("level", &Gauge::level); },
+         {"Gauge: level is published twice: as a property (tests/bind/LuaClassTest.cpp:",
+          "and as a property (tests/bind/LuaClassTest.cpp:"}},
+        {"a global function twice",
+         [](LuaState& s) {
+             s.Function("Go", [] {});
+             s.Function("Go", [](int) {});
+         },
+         {"Lua global Go is published twice: as a function", "and as a function"}},
+        {"an enum value twice",
+         [](LuaState& s) { s.Enum("Mode").Value("On", 1).Value("On", 2); },
+         {"Lua enum Mode: the value On is published twice"}},
+    };
+}
+
+TEST_F(BindTest, APublicationClashFailsNamingBoth) {
+    for (const PublishCase& c : PublishCases()) {
+        lua = std::make_unique<LuaState>();
+        std::string message;
+        try {
+            c.publish(*lua);
+        } catch (const LuaPublishError& e) {
+            message = e.what();
+        }
+        for (const std::string& part : c.message)
+            EXPECT_NE(message.find(part), std::string::npos) << c.name << ": " << message;
+        // The state is closed: its start-up cannot go on.
+        EXPECT_FALSE(lua->IsOpen()) << c.name;
+    }
+}
+
+TEST_F(BindTest, TheClashMessageGivesBothPublishingCalls) {
+    const int methodLine = __LINE__ + 1;
+    lua->Class<Twice>("Twice").Method("Get", &Twice::Get);
+    const int propertyLine = __LINE__ + 2;
+    try {
+        lua->Class<Twice>("Twice").Property("Get", &Twice::Get);
+        ADD_FAILURE() << "no error";
+    } catch (const LuaPublishError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Lua class Twice: Get is published twice: as a method (tests/bind/LuaClassTest.cpp:" +
+                      std::to_string(methodLine) +
+                      ") and as a read-only property (tests/bind/LuaClassTest.cpp:" +
+                      std::to_string(propertyLine) + ")");
+    }
+}
+
+TEST_F(BindTest, OverridesAndSeparateLookupsAreNoClash) {
+    lua->Class<Twice>("Twice").Method("Get", &Twice::Get).Field("value", &Twice::value).Static("Get", [] {
+        return 5;
+    });  // Class.Get and obj:Get are looked up apart
+    lua->Class<TwiceDerived>("TwiceDerived")
+        .Base<Twice>()
+        .Method("Get", [](const TwiceDerived& d) { return d.value + 100; })
+        .Property("value", [](const TwiceDerived& d) { return d.value * 10; });
+    lua->Class<TwiceDerived>("TwiceDerived").Constructor([] { return TwiceDerived(); });
+    auto r = Run("local d = TwiceDerived(); return d:Get(), d.value, Twice.Get()");
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].AsNumber(), 100);
+    EXPECT_EQ(r[1].AsNumber(), 0);
+    EXPECT_EQ(r[2].AsNumber(), 5);
+    EXPECT_TRUE(lua->IsOpen());
 }
 
 }  // namespace

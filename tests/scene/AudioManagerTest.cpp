@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "bind/AudioBindings.h"
+#include "bind/EnginePublishing.h"
 #include "bind/LuaFileLoader.h"
 #include "bind/LuaState.h"
 #include "engine/content/Resources.h"
@@ -350,7 +350,7 @@ TEST_F(AudioManagerTest, VoicesDestroyedFromOutsideMakeRequestsDoNothing) {
 TEST_F(AudioManagerTest, ScriptCallsPassTheDefaultScaleAndTreatADestroyedClipAsNone) {
     LuaFileLoader loader;
     LuaState lua;
-    RegisterAudioClasses(lua);
+    PublishEngineAudio(lua);
     PublishScene(lua);
     lua.DoString(R"(
         local am = AudioManager.Instance

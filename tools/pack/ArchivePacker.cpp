@@ -7,6 +7,7 @@
 #include "engine/content/ArchiveManifest.h"
 #include "engine/content/AssetArchive.h"
 #include "engine/io/FileUtil.h"
+#include "engine/io/TextCodec.h"
 #include "engine/log/Log.h"
 #include "engine/object/ObjectRegistry.h"
 #include "engine/scene/TemplateIO.h"
@@ -17,11 +18,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
 
 bool IsTemplate(const std::string& bytes) {
     json doc = json::parse(bytes, nullptr, false);
@@ -107,7 +103,7 @@ bool ArchivePacker::FromFolder(const std::string& folder, const std::string& ind
         std::optional<std::string> bytes = FileUtil::ReadAll((fs::path(folder) / rel).string());
         if (!bytes) return fail("cannot read " + rel);
         std::string name = fs::path(rel).stem().string();
-        std::string ext = Lower(fs::path(rel).extension().string());
+        std::string ext = TextCodec::Lower(fs::path(rel).extension().string());
         if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") {
             out.Add(name, "Texture2D", rel, std::move(*bytes));
             out.Add(name, "Sprite", rel, {});

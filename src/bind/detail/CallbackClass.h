@@ -45,9 +45,11 @@ namespace gh {
 
 template <class T>
 template <class CB>
-LuaClass<T>& LuaClass<T>::Callback(std::string_view name) {
-    detail::PublishCallbackType<CB>(*m_state, m_L, m_cls->name + "." + std::string(name));
-    SetStaticValue(name);
+LuaClass<T>& LuaClass<T>::Callback(LuaName name) {
+    if (!m_cls) return *this;
+    DeclareStaticValue(name, detail::ApiKind::CallbackType);
+    detail::PublishCallbackType<CB>(*m_state, m_L, m_cls->name + "." + std::string(name.text));
+    SetStaticValue(name.text);
     return *this;
 }
 

@@ -3,8 +3,10 @@
 #include <cassert>
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bind/detail/Api.h"
@@ -30,6 +32,37 @@ struct Owned {
     virtual ~Owned() = default;
 };
 
+// What the publication of a class or a global declared, kept for the start-up checks (a member
+// published twice, a method/property clash) and for the API dump (LuaApi.h).
+enum class ApiKind : uint8_t {
+    Method,
+    StaticFunction,
+    Constructor,
+    Property,  // read/write
+    ReadOnlyProperty,
+    StaticProperty,  // read/write
+    ReadOnlyStaticProperty,
+    Constant,
+    Enum,
+    CallbackType,
+    Operator,
+    Function,  // a global function
+};
+// "src/x/Y.cpp:12" of a publishing call.
+std::string WhereText(const std::source_location& where);
+
+struct ApiMember {
+    std::string name;
+    ApiKind kind = ApiKind::Method;
+    bool reflected = false;                               // a field of the class's declaration (Fields())
+    std::source_location where;                           // the publishing call
+    std::vector<std::pair<std::string, int64_t>> values;  // an enum's names and values
+    size_t hash = 0;                                      // of the name, for the checks' scans
+
+    std::string Where() const { return WhereText(where); }
+    bool SameName(const ApiMember& o) const { return hash == o.hash && name == o.name; }
+};
+
 // A published class of one state.
 struct ClassInfo {
     std::string name;
@@ -50,6 +83,10 @@ struct ClassInfo {
     void (*pushCopy)(lua_State*, const void*) = nullptr;
     // How the default tostring names an instance.
     std::string (*toString)(const void*) = nullptr;
+    // The members as published, in order; the fields of its declaration that scripts cannot hold.
+    std::vector<ApiMember> api;
+    std::vector<std::string> unreflected;
+    bool hasDerived = false;  // a published class derives from it
 
     bool IsA(const ClassInfo* other) const {
         for (const ClassInfo* c = this; c; c = c->base)
@@ -122,6 +159,8 @@ struct StateCore {
     std::unordered_map<const TypeInfo*, ClassInfo*> byEngine;
     std::unordered_map<const TypeInfo*, ClassInfo*> engineCache;  // nearest published class of any type
     std::vector<std::unique_ptr<Owned>> owned;
+    // Global functions, callback constructors and enums.
+    std::vector<ApiMember> globals;
 
     int tracebackRef = LUA_NOREF;     // the traceback handler of protected calls
     int objectsRef = LUA_NOREF;       // weak-valued: instance id -> userdata of an engine object
@@ -195,6 +234,14 @@ void PushShared(lua_State* L, std::shared_ptr<void> holder, void* ptr, ClassInfo
 // Makes a userdata of `size` bytes for a Lua-owned value with `cls`'s metatable; the caller
 // constructs the box in it.
 void* NewOwnedBox(lua_State* L, size_t size, ClassInfo* cls);
+
+// "a method", "a read-only property", ...: a kind in the publication checks' messages.
+std::string ApiKindArticle(ApiKind kind);
+// "methods", "read-only properties", ...: how docs/scripting.md labels a member list of the kind.
+const char* ApiKindLabel(ApiKind kind);
+// Ends a publication the binding layer refuses: closes the state (its start-up fails) and throws
+// LuaPublishError with `message`.
+[[noreturn]] void FailPublication(StateCore* core, const std::string& message);
 
 // Script errors raised by the binding layer's C functions. `fmt` as for lua_pushfstring.
 int RaiseError(lua_State* L, const char* fmt, ...);

@@ -2,9 +2,15 @@
 //
 // Every C function here keeps its C++ objects in an inner scope and raises the Lua error only after
 // that scope has closed: PUC Lua raises errors with longjmp, which would skip their destructors.
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "bind/LuaClass.h"
 #include "bind/LuaStackGuard.h"
@@ -314,10 +320,10 @@ int BoxFinalizer(lua_State* L) {
     return BoxGc(L);
 }
 
-ClassInfo* RegisterArrayClass(lua_State* L, const void* key, std::string name, lua_CFunction index,
-                              lua_CFunction newindex, lua_CFunction len,
-                              std::shared_ptr<void> (*copyOut)(const void*),
-                              void (*pushCopy)(lua_State*, const void*)) {
+ClassInfo* PublishArrayClass(lua_State* L, const void* key, std::string name, lua_CFunction index,
+                             lua_CFunction newindex, lua_CFunction len,
+                             std::shared_ptr<void> (*copyOut)(const void*),
+                             void (*pushCopy)(lua_State*, const void*)) {
     StateCore* c = g_core;
     if (!c) return nullptr;
     auto info = std::make_unique<ClassInfo>();
@@ -347,11 +353,162 @@ ClassInfo* RegisterArrayClass(lua_State* L, const void* key, std::string name, l
     return cls;
 }
 
+}  // namespace gh::detail
+
+namespace gh {
+
+void ThrowInvalidArguments(std::string_view member) {
+    throw std::invalid_argument("invalid arguments to method: " + std::string(member));
+}
+
+}  // namespace gh
+
+namespace gh::detail {
+
+// ---- the publication checks
+
+std::string WhereText(const std::source_location& where) {
+    std::string_view file = where.file_name();
+    // The path from the project's root: the last of these folders in it.
+    size_t at = std::string_view::npos;
+    for (std::string_view folder : {"/src/", "/tests/", "/bench/", "/app/", "/tools/"}) {
+        size_t p = file.rfind(folder);
+        if (p != std::string_view::npos && (at == std::string_view::npos || p > at)) at = p;
+    }
+    if (at != std::string_view::npos) file.remove_prefix(at + 1);
+    return std::string(file) + ":" + std::to_string(where.line());
+}
+
+// The words of each kind, in the order of ApiKind: the message form and the docs' list label.
+constexpr struct {
+    const char* article;
+    const char* label;
+} kApiKindWords[] = {
+    {"a method", "methods"},
+    {"a static function", "static functions"},
+    {"a constructor", "constructor"},
+    {"a property", "properties"},
+    {"a read-only property", "read-only properties"},
+    {"a static property", "static properties"},
+    {"a read-only static property", "read-only static properties"},
+    {"a constant", "constants"},
+    {"an enum", "enum"},
+    {"a callback type", "callback types"},
+    {"an operator", "operators"},
+    {"a function", "functions"},
+};
+static_assert(std::size(kApiKindWords) == static_cast<size_t>(ApiKind::Function) + 1);
+
+std::string ApiKindArticle(ApiKind kind) {
+    return kApiKindWords[static_cast<size_t>(kind)].article;
+}
+
+const char* ApiKindLabel(ApiKind kind) {
+    return kApiKindWords[static_cast<size_t>(kind)].label;
+}
+
+void FailPublication(StateCore* core, const std::string& message) {
+    // What is published so far is not a state to run scripts in.
+    if (core && core->owner)
+        core->owner->Dispose();
+    else if (core && !core->closing && core->depth == 0)
+        core->CloseNow();
+    throw LuaPublishError(message);
+}
+
+std::vector<std::pair<std::string, int64_t>> EnumValues(const EnumDescription& e) {
+    std::vector<std::pair<std::string, int64_t>> out;
+    out.reserve(e.values.size());
+    for (const auto& [name, value] : e.values) out.emplace_back(name, value);
+    return out;
+}
+
+void PushEnumTable(lua_State* L, const EnumDescription& e) {
+    lua_createtable(L, 0, static_cast<int>(e.values.size()));
+    for (const auto& [name, value] : e.values) {
+        lua_pushnumber(L, static_cast<lua_Number>(value));
+        lua_setfield(L, -2, name);
+    }
+}
+
+namespace {
+
+// Which lookup a member takes part in: instance members (methods and properties, one lookup through
+// the base classes), the class table (statics, constants, enums, callback types, New), metamethods.
+enum class Scope { Instance, Class, Meta };
+Scope ScopeOf(ApiKind k) {
+    switch (k) {
+        case ApiKind::Method:
+        case ApiKind::Property:
+        case ApiKind::ReadOnlyProperty:
+            return Scope::Instance;
+        case ApiKind::Operator:
+            return Scope::Meta;
+        default:
+            return Scope::Class;
+    }
+}
+bool IsProperty(ApiKind k) {
+    return k == ApiKind::Property || k == ApiKind::ReadOnlyProperty;
+}
+
+// A method and a property of one name in a class and its base: the lookup finds the method first
+// (the members table is searched through the bases before the properties are), so one hides the
+// other.
+[[noreturn]] void FailClash(StateCore* core, const ClassInfo* derived, const ApiMember& mine,
+                            const ClassInfo* base, const ApiMember& theirs) {
+    FailPublication(core, "Lua class " + derived->name + ": its " + ApiKindArticle(mine.kind).substr(2) +
+                              " " + mine.name + " (" + mine.Where() + ") clashes with the " +
+                              ApiKindArticle(theirs.kind).substr(2) + " " + base->name + "." + theirs.name +
+                              " of its base (" + theirs.Where() + ")");
+}
+
+}  // namespace
+
+// Checks member `m` of `cls` against the instance members of `base` and its bases.
+static void CheckInheritedClash(StateCore* core, const ClassInfo* cls, const ClassInfo* base,
+                                const ApiMember& m) {
+    if (ScopeOf(m.kind) != Scope::Instance) return;
+    for (const ClassInfo* b = base; b; b = b->base)
+        for (const ApiMember& other : b->api)
+            if (other.SameName(m) && ScopeOf(other.kind) == Scope::Instance &&
+                IsProperty(other.kind) != IsProperty(m.kind))
+                FailClash(core, cls, m, b, other);
+}
+
+void ClassBuilderBase::Declare(const LuaName& name, ApiKind kind, bool reflected,
+                               std::vector<std::pair<std::string, int64_t>> values) {
+    ApiMember m{std::string(name.text),
+                kind,
+                reflected,
+                name.where,
+                std::move(values),
+                std::hash<std::string_view>{}(name.text)};
+    for (const ApiMember& other : m_cls->api)
+        if (other.SameName(m) && ScopeOf(other.kind) == ScopeOf(kind))
+            FailPublication(m_core, "Lua class " + m_cls->name + ": " + m.name + " is published twice: as " +
+                                        ApiKindArticle(other.kind) + " (" + other.Where() + ") and as " +
+                                        ApiKindArticle(kind) + " (" + m.Where() + ")");
+    if (ScopeOf(kind) == Scope::Instance) {
+        CheckInheritedClash(m_core, m_cls, m_cls->base, m);
+        // Classes derived from this one, published before this member.
+        for (const auto& c : m_core->classes) {
+            if (!m_cls->hasDerived) break;
+            if (c.get() == m_cls || !c->IsA(m_cls)) continue;
+            for (const ApiMember& other : c->api)
+                if (other.SameName(m) && ScopeOf(other.kind) == Scope::Instance &&
+                    IsProperty(other.kind) != IsProperty(kind))
+                    FailClash(m_core, c.get(), other, m_cls, m);
+        }
+    }
+    m_cls->api.push_back(std::move(m));
+}
+
 // ---- the class builder
 
-ClassBuilderBase::ClassBuilderBase(LuaState& state, std::string_view name, const void* key,
+ClassBuilderBase::ClassBuilderBase(LuaState& state, const LuaName& name, const void* key,
                                    const TypeInfo* engineType)
-    : m_state(&state), m_L(state.L()), m_core(state.Core()), m_cls(nullptr) {
+    : m_state(&state), m_where(name.where), m_L(state.L()), m_core(state.Core()), m_cls(nullptr) {
     if (!m_L || !m_core) return;
     LuaStackGuard guard(m_L);
     if (ClassInfo* existing = m_core->FindClass(key)) {
@@ -360,7 +517,8 @@ ClassBuilderBase::ClassBuilderBase(LuaState& state, std::string_view name, const
     }
     auto info = std::make_unique<ClassInfo>();
     m_cls = info.get();
-    m_cls->name = std::string(name);
+    m_cls->name = std::string(name.text);
+    m_cls->api.reserve(16);
     m_cls->key = key;
     m_cls->engineType = engineType;
     lua_State* L = m_L;
@@ -436,9 +594,11 @@ void ClassBuilderBase::SetBase(ClassInfo* base, void* (*upcast)(void*)) {
         return;
     }
     if (m_cls->base == base) return;
+    for (const ApiMember& m : m_cls->api) CheckInheritedClash(m_core, m_cls, base, m);
     LuaStackGuard guard(m_L);
     m_cls->base = base;
     m_cls->upcast = upcast;
+    for (ClassInfo* b = base; b; b = b->base) b->hasDerived = true;
     Chain(m_L, m_cls->members, base->members);
     Chain(m_L, m_cls->getters, base->getters);
     Chain(m_L, m_cls->setters, base->setters);
@@ -446,6 +606,27 @@ void ClassBuilderBase::SetBase(ClassInfo* base, void* (*upcast)(void*)) {
     Chain(m_L, m_cls->staticSetters, base->staticSetters);
     m_core->engineCache.clear();
 }
+
+namespace {
+
+// Deletes the forms of a member whose publication is refused (its checks throw before the member
+// takes them); Keep() hands them on.
+class FormsGuard {
+public:
+    explicit FormsGuard(std::vector<FormBase*>& forms) : m_forms(&forms) {}
+    ~FormsGuard() {
+        if (m_forms)
+            for (FormBase* f : *m_forms) delete f;
+    }
+    FormsGuard(const FormsGuard&) = delete;
+    FormsGuard& operator=(const FormsGuard&) = delete;
+    void Keep() { m_forms = nullptr; }
+
+private:
+    std::vector<FormBase*>* m_forms;
+};
+
+}  // namespace
 
 static MemberInfo* NewMember(StateCore* core, const ClassInfo* cls, std::string_view name,
                              std::vector<FormBase*>& forms) {
@@ -537,15 +718,17 @@ void PushMember(lua_State* L, const MemberInfo* m) {
     }
 }
 
-void ClassBuilderBase::AddMember(std::string_view name, std::vector<FormBase*> forms, bool isStatic) {
-    if (!m_cls) {
-        for (FormBase* f : forms) delete f;
-        return;
+void ClassBuilderBase::AddMember(const LuaName& name, std::vector<FormBase*> forms, bool isStatic) {
+    {
+        FormsGuard guard(forms);
+        if (!m_cls) return;
+        Declare(name, isStatic ? ApiKind::StaticFunction : ApiKind::Method);
+        guard.Keep();
     }
     LuaStackGuard guard(m_L);
-    MemberInfo* m = NewMember(m_core, m_cls, name, forms);
+    MemberInfo* m = NewMember(m_core, m_cls, name.text, forms);
     lua_rawgeti(m_L, LUA_REGISTRYINDEX, isStatic ? m_cls->classTable : m_cls->members);
-    lua_pushlstring(m_L, name.data(), name.size());
+    lua_pushlstring(m_L, name.text.data(), name.text.size());
     PushMember(m_L, m);
     lua_rawset(m_L, -3);
     lua_pop(m_L, 1);
@@ -553,11 +736,12 @@ void ClassBuilderBase::AddMember(std::string_view name, std::vector<FormBase*> f
     m_lastProperty = nullptr;
 }
 
-void ClassBuilderBase::AddRaw(std::string_view name, lua_CFunction f, bool isStatic) {
+void ClassBuilderBase::AddRaw(const LuaName& name, lua_CFunction f, bool isStatic) {
     if (!m_cls) return;
+    Declare(name, isStatic ? ApiKind::StaticFunction : ApiKind::Method);
     LuaStackGuard guard(m_L);
     lua_rawgeti(m_L, LUA_REGISTRYINDEX, isStatic ? m_cls->classTable : m_cls->members);
-    lua_pushlstring(m_L, name.data(), name.size());
+    lua_pushlstring(m_L, name.text.data(), name.text.size());
     lua_pushcfunction(m_L, f);
     lua_rawset(m_L, -3);
     lua_pop(m_L, 1);
@@ -565,15 +749,18 @@ void ClassBuilderBase::AddRaw(std::string_view name, lua_CFunction f, bool isSta
     m_lastProperty = nullptr;
 }
 
-void ClassBuilderBase::AddProperty(std::string_view name, PropertyBase* p, bool isStatic) {
+void ClassBuilderBase::AddProperty(const LuaName& name, PropertyBase* p, bool isStatic, bool reflected) {
     std::unique_ptr<PropertyBase> owned(p);
     if (!m_cls) return;
+    ApiKind kind = isStatic ? (p->writable ? ApiKind::StaticProperty : ApiKind::ReadOnlyStaticProperty)
+                            : (p->writable ? ApiKind::Property : ApiKind::ReadOnlyProperty);
+    Declare(name, kind, reflected);
     LuaStackGuard guard(m_L);
-    p->fullName = m_cls->name + "." + std::string(name);
+    p->fullName = m_cls->name + "." + std::string(name.text);
     m_core->owned.push_back(std::move(owned));
     auto set = [&](int table) {
         lua_rawgeti(m_L, LUA_REGISTRYINDEX, table);
-        lua_pushlstring(m_L, name.data(), name.size());
+        lua_pushlstring(m_L, name.text.data(), name.text.size());
         lua_pushlightuserdata(m_L, p);
         lua_rawset(m_L, -3);
         lua_pop(m_L, 1);
@@ -584,13 +771,19 @@ void ClassBuilderBase::AddProperty(std::string_view name, PropertyBase* p, bool 
     m_lastProperty = p;
 }
 
-void ClassBuilderBase::AddMeta(std::string_view event, std::vector<FormBase*> forms) {
-    if (!m_cls || event == "__index" || event == "__newindex" || event == "__gc" || event == "__metatable") {
-        if (m_cls)
-            Log::Error("Lua class " + m_cls->name + ": " + std::string(event) +
-                       " belongs to the binding layer");
-        for (FormBase* f : forms) delete f;
-        return;
+void ClassBuilderBase::AddMeta(const LuaName& name, std::vector<FormBase*> forms) {
+    std::string_view event = name.text;
+    {
+        FormsGuard owned(forms);
+        if (!m_cls || event == "__index" || event == "__newindex" || event == "__gc" ||
+            event == "__metatable") {
+            if (m_cls)
+                Log::Error("Lua class " + m_cls->name + ": " + std::string(event) +
+                           " belongs to the binding layer");
+            return;
+        }
+        Declare(name, ApiKind::Operator);
+        owned.Keep();
     }
     LuaStackGuard guard(m_L);
     MemberInfo* m = NewMember(m_core, m_cls, event, forms);
@@ -604,9 +797,11 @@ void ClassBuilderBase::AddMeta(std::string_view event, std::vector<FormBase*> fo
 }
 
 void ClassBuilderBase::AddConstructor(std::vector<FormBase*> forms) {
-    if (!m_cls) {
-        for (FormBase* f : forms) delete f;
-        return;
+    {
+        FormsGuard guard(forms);
+        if (!m_cls) return;
+        Declare(LuaName("New", m_where), ApiKind::Constructor);
+        guard.Keep();
     }
     LuaStackGuard guard(m_L);
     MemberInfo* m = NewMember(m_core, m_cls, "New", forms);
@@ -633,6 +828,22 @@ void ClassBuilderBase::SetStaticValue(std::string_view name) {
     lua_pushvalue(m_L, -3);
     lua_rawset(m_L, -3);
     lua_pop(m_L, 2);
+}
+
+void ClassBuilderBase::DeclareStaticValue(const LuaName& name, ApiKind kind,
+                                          std::vector<std::pair<std::string, int64_t>> values) {
+    if (m_cls) Declare(name, kind, false, std::move(values));
+}
+
+void ClassBuilderBase::AddEnum(const LuaName& name, const EnumDescription& e) {
+    if (!m_cls) return;
+    DeclareStaticValue(name, ApiKind::Enum, EnumValues(e));
+    PushEnumTable(m_L, e);
+    SetStaticValue(name.text);
+}
+
+void ClassBuilderBase::AddUnreflected(std::string_view name) {
+    if (m_cls) m_cls->unreflected.emplace_back(name);
 }
 
 void ClassBuilderBase::MarkLastBytes() {
@@ -674,16 +885,21 @@ LuaClassArg Stack<LuaClassArg>::Get(lua_State* L, int idx, const ConvOpts&) {
 
 namespace gh {
 
-LuaEnum::LuaEnum(LuaState& state, std::string_view name) : m_L(state.L()), m_table(LUA_NOREF) {
+LuaEnum::LuaEnum(LuaState& state, LuaName name) : m_L(state.L()), m_table(LUA_NOREF), m_name(name.text) {
     if (!m_L) return;
+    detail::StateCore* core = state.Core();
+    bool known = std::any_of(core->globals.begin(), core->globals.end(), [&](const detail::ApiMember& g) {
+        return g.name == m_name && g.kind == detail::ApiKind::Enum;
+    });
+    // Opened again: values are added to the same table.
+    if (!known) state.DeclareGlobal(name, detail::ApiKind::Enum);
     LuaStackGuard guard(m_L);
-    std::string n(name);
-    lua_getglobal(m_L, n.c_str());
+    lua_getglobal(m_L, m_name.c_str());
     if (!lua_istable(m_L, -1)) {
         lua_pop(m_L, 1);
         lua_newtable(m_L);
         lua_pushvalue(m_L, -1);
-        lua_setglobal(m_L, n.c_str());
+        lua_setglobal(m_L, m_name.c_str());
     }
     m_table = luaL_ref(m_L, LUA_REGISTRYINDEX);
     m_generation = state.Generation();
@@ -693,11 +909,21 @@ LuaEnum::~LuaEnum() {
     if (m_L && m_generation == LuaState::CurrentGeneration()) luaL_unref(m_L, LUA_REGISTRYINDEX, m_table);
 }
 
-LuaEnum& LuaEnum::Value(std::string_view name, int64_t value) {
+LuaEnum& LuaEnum::Value(LuaName name, int64_t value) {
     if (!m_L || m_generation != LuaState::CurrentGeneration()) return *this;
+    detail::StateCore* core = detail::g_core;
+    for (detail::ApiMember& g : core->globals) {
+        if (g.name != m_name || g.kind != detail::ApiKind::Enum) continue;
+        for (const auto& v : g.values)
+            if (v.first == name.text)
+                detail::FailPublication(core, "Lua enum " + m_name + ": the value " + v.first +
+                                                  " is published twice (" + detail::WhereText(name.where) +
+                                                  ")");
+        g.values.emplace_back(std::string(name.text), value);
+    }
     LuaStackGuard guard(m_L);
     lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_table);
-    lua_pushlstring(m_L, name.data(), name.size());
+    lua_pushlstring(m_L, name.text.data(), name.text.size());
     lua_pushnumber(m_L, static_cast<lua_Number>(value));
     lua_rawset(m_L, -3);
     lua_pop(m_L, 1);

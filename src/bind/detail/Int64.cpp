@@ -60,7 +60,7 @@ std::string Text(const LuaValue& v) {
 }  // namespace
 
 // Published once per state, before anything else can push an int64.
-void RegisterInt64Class(LuaState& state) {
+void PublishInt64Class(LuaState& state) {
     // clang-format off
     state.Class<int64_t>("int64")
         // int64.new(x): from a number (truncated, saturated), an int64, or a decimal text.

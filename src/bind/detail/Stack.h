@@ -44,13 +44,21 @@ LuaValue ReadValue(lua_State* L, int idx);
 // Reports a host value that cannot be pushed (its class is not published) and pushes nil.
 void PushUnpublished(lua_State* L, const char* what);
 // Registers the array class of one element type (once per state).
-ClassInfo* RegisterArrayClass(lua_State* L, const void* key, std::string name, lua_CFunction index,
-                              lua_CFunction newindex, lua_CFunction len,
-                              std::shared_ptr<void> (*copyOut)(const void*),
-                              void (*pushCopy)(lua_State*, const void*));
+ClassInfo* PublishArrayClass(lua_State* L, const void* key, std::string name, lua_CFunction index,
+                             lua_CFunction newindex, lua_CFunction len,
+                             std::shared_ptr<void> (*copyOut)(const void*),
+                             void (*pushCopy)(lua_State*, const void*));
 
 template <class T, class = void>
 struct Stack;
+// Pushing a result or an argument of type R, honouring the member's byte-string setting (below).
+template <class R>
+void PushResult(lua_State* L, R&& r, const ConvOpts& o);
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
 
 // ---- host classes (non-engine): Lua-owned copies, shared objects, borrowed pointers
 
@@ -397,6 +405,25 @@ struct Stack<LuaCallback<Sig, Tag>> {
     }
 };
 
+// ---- optional values: nil is none (a plain text parameter would read nil as ""); none pushes nil
+
+template <class T>
+struct Stack<std::optional<T>> {
+    static bool Fits(lua_State* L, int idx, const ConvOpts& o) {
+        return lua_isnoneornil(L, idx) || Stack<T>::Fits(L, idx, o);
+    }
+    static std::optional<T> Get(lua_State* L, int idx, const ConvOpts& o) {
+        if (lua_isnoneornil(L, idx)) return std::nullopt;
+        return Stack<T>::Get(L, idx, o);
+    }
+    static void Push(lua_State* L, const std::optional<T>& v) {
+        if (v)
+            PushResult(L, *v, kDefaultOpts);
+        else
+            lua_pushnil(L);
+    }
+};
+
 // ---- value objects with the engine's implicit conversions (a Vector2 fits a Vector3 and back)
 
 template <>
@@ -456,7 +483,7 @@ struct Stack<std::vector<E>> {
     using V = std::vector<E>;
     static ClassInfo* Class(lua_State* L) {
         if (ClassInfo* c = ClassOf<V>()) return c;
-        return RegisterArrayClass(
+        return PublishArrayClass(
             L, TypeKey<V>(), std::string(ElementName<E>()) + "[]", &Index, &NewIndex, &Len,
             [](const void* p) -> std::shared_ptr<void> {
                 return std::make_shared<V>(*static_cast<const V*>(p));
@@ -675,11 +702,15 @@ struct Arg<P, std::enable_if_t<std::is_same_v<std::decay_t<P>, std::string>>> {
     static P Pass(Store& s) { return static_cast<P>(s); }
 };
 
-// Pushing a result or an argument of type R, honouring the member's byte-string setting.
 template <class R>
 void PushResult(lua_State* L, R&& r, const ConvOpts& o) {
     using D = std::decay_t<R>;
-    if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>) {
+    if constexpr (IsOptional<D>::value) {
+        if (r)
+            PushResult(L, *r, o);
+        else
+            lua_pushnil(L);
+    } else if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>) {
         Stack<const char*>::Push(L, r);
     } else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) {
         Stack<D>::Push(L, r, o);

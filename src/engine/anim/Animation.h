@@ -30,7 +30,8 @@ public:
     template <class B>
     static void Reflect(B& t) {
         t.Property("clip", &Animation::clipRef, &Animation::SetClipRef)
-            .Property("clips", &Animation::clipRefs, &Animation::SetClipRefs)
+            // Scripts add clips one by one (AddClip) and count them (GetClipCount).
+            .Property("clips", &Animation::clipRefs, &Animation::SetClipRefs, FieldAccess::TemplatesOnly)
             .Field("playAutomatically", &Animation::playAutomatically);
     }
 

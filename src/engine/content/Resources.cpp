@@ -7,19 +7,12 @@
 
 #include "engine/content/TextAsset.h"
 #include "engine/io/FileUtil.h"
+#include "engine/io/TextCodec.h"
 #include "engine/log/Log.h"
 
 namespace gh {
 
 namespace fs = std::filesystem;
-
-namespace {
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-}  // namespace
 
 void Resources::SetRoot(std::string folder) {
     s_root = std::move(folder);
@@ -41,7 +34,7 @@ void Resources::BuildIndex() {
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         std::string rel = fs::relative(it->path(), s_root, ec).generic_string();
-        s_lowerIndex.emplace(Lower(rel), rel);
+        s_lowerIndex.emplace(TextCodec::Lower(rel), rel);
     }
 }
 
@@ -52,7 +45,7 @@ std::optional<std::string> Resources::Resolve(std::string_view path,
     auto find = [&](const std::string& p) -> std::optional<std::string> {
         std::error_code ec;
         if (fs::is_regular_file(fs::path(s_root) / p, ec)) return p;
-        auto it = s_lowerIndex.find(Lower(p));
+        auto it = s_lowerIndex.find(TextCodec::Lower(p));
         if (it != s_lowerIndex.end()) return it->second;
         return std::nullopt;
     };
@@ -73,9 +66,9 @@ void Resources::AddBuiltIn(std::string path, std::string bytes) {
 
 std::optional<std::string> Resources::FindBuiltIn(const std::string& path) {
     if (s_builtIns.count(path)) return path;
-    std::string lower = Lower(path);
+    std::string lower = TextCodec::Lower(path);
     for (const auto& [key, bytes] : s_builtIns)
-        if (Lower(key) == lower) return key;
+        if (TextCodec::Lower(key) == lower) return key;
     return std::nullopt;
 }
 
@@ -122,7 +115,7 @@ std::vector<const Resources::LoaderEntry*> Resources::CandidateLoaders(const Typ
 }
 
 bool Resources::Claims(const LoaderEntry& loader, const std::string& realPath) {
-    std::string ext = Lower(fs::path(realPath).extension().string());
+    std::string ext = TextCodec::Lower(fs::path(realPath).extension().string());
     return std::find(loader.extensions.begin(), loader.extensions.end(), ext) != loader.extensions.end();
 }
 
@@ -177,7 +170,7 @@ std::vector<Object*> Resources::LoadAll(std::string_view path, const TypeInfo& t
     add(Load(path, type));
     if (!FileUtil::IsSafeRelativePath(path) && !path.empty()) return out;
     if (!s_indexed) BuildIndex();
-    std::string prefix = Lower(path);
+    std::string prefix = TextCodec::Lower(path);
     while (!prefix.empty() && (prefix.back() == '/' || prefix.back() == '\\')) prefix.pop_back();
     if (!prefix.empty()) prefix += '/';
     std::vector<const LoaderEntry*> loaders = CandidateLoaders(type);

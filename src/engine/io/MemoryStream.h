@@ -4,9 +4,16 @@
 #include <memory>
 #include <vector>
 
+#include "engine/object/EnumInfo.h"
+
 namespace gh {
 
 enum class SeekOrigin { Begin, Current, End };
+constexpr auto DescribeEnum(SeekOrigin) {
+    return MakeEnumInfo<SeekOrigin>(
+        "SeekOrigin",
+        {{"Begin", SeekOrigin::Begin}, {"Current", SeekOrigin::Current}, {"End", SeekOrigin::End}});
+}
 
 // An in-memory byte stream: a byte store with a length, a capacity and a current position. Reads and
 // writes work at the position and move it by what they took or put.

@@ -3,17 +3,12 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "engine/io/TextCodec.h"
 #include "engine/net/HttpResponse.h"
 
 namespace gh {
 
 namespace {
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 struct CacheControl {
     double maxAge = -1;
@@ -25,7 +20,7 @@ CacheControl ParseCacheControl(const HttpResponse& r) {
     CacheControl cc;
     const std::string* v = r.GetFirstHeaderValue("Cache-Control");
     if (!v) return cc;
-    std::string text = Lower(*v);
+    std::string text = TextCodec::Lower(*v);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find(',', start);

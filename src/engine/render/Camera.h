@@ -4,6 +4,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Rect.h"
+#include "engine/object/EnumInfo.h"
 #include "engine/object/Ref.h"
 #include "engine/render/CameraRender.h"
 #include "engine/render/Ray.h"
@@ -26,6 +27,12 @@ class Camera : public Behaviour {
     GH_OBJECT(Camera, Behaviour)
 public:
     enum class ClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+    friend constexpr auto DescribeEnum(ClearFlags) {
+        return MakeEnumInfo<ClearFlags>("ClearFlags", {{"Skybox", ClearFlags::Skybox},
+                                                       {"SolidColor", ClearFlags::SolidColor},
+                                                       {"Depth", ClearFlags::Depth},
+                                                       {"Nothing", ClearFlags::Nothing}});
+    }
     // Extra textures the camera renders (flags).
     enum DepthTextureMode { None = 0, Depth = 1, DepthNormals = 2, MotionVectors = 4 };
 
@@ -53,14 +60,10 @@ public:
             .Field("cullingMask", &Camera::cullingMask)
             .Field("clearFlags", &Camera::clearFlags)
             .Field("backgroundColor", &Camera::backgroundColor)
-            .Property(
-                "rect",
-                [](const Camera& c) { return Vector4(c.rect.x, c.rect.y, c.rect.width, c.rect.height); },
-                [](Camera& c, Vector4 v) {
-                    c.rect = {v.x, v.y, v.z, v.w};
-                })
-            .Field("depthTextureMode", &Camera::depthTextureMode)
-            .Field("targetTexture", &Camera::targetTexture);
+            .Field("rect", &Camera::rect)
+            // Scripts have no render-texture class; the depth texture is for host passes.
+            .Field("depthTextureMode", &Camera::depthTextureMode, FieldAccess::TemplatesOnly)
+            .Field("targetTexture", &Camera::targetTexture, FieldAccess::TemplatesOnly);
     }
 
     // The first enabled camera of an active object tagged "MainCamera"; without such a camera, the

@@ -24,9 +24,11 @@ public:
 
     template <class B>
     static void Reflect(B& t) {
-        t.Field("sharedMaterials", &Renderer::sharedMaterials)
+        // Scripts reach the materials through members of their own (the first slot: sharedMaterial,
+        // material); the lightmap's scale and offset are the scene's baked lighting, restored by it.
+        t.Field("sharedMaterials", &Renderer::sharedMaterials, FieldAccess::TemplatesOnly)
             .Field("lightmapIndex", &Renderer::lightmapIndex)
-            .Field("lightmapScaleOffset", &Renderer::lightmapScaleOffset)
+            .Field("lightmapScaleOffset", &Renderer::lightmapScaleOffset, FieldAccess::TemplatesOnly)
             .Field("sortingOrder", &Renderer::sortingOrder);
     }
 

@@ -12,7 +12,8 @@ public:
 
     template <class B>
     static void Reflect(B& t) {
-        t.Field("sharedMesh", &SkinnedMeshRenderer::sharedMesh);
+        // Scripts have no mesh class.
+        t.Field("sharedMesh", &SkinnedMeshRenderer::sharedMesh, FieldAccess::TemplatesOnly);
     }
 };
 

@@ -17,9 +17,11 @@ public:
 
     template <class B>
     static void Reflect(B& t) {
-        t.Field("terrainData", &Terrain::terrainData)
+        // Scripts have no terrain-data class; the lightmap's scale and offset are the scene's baked
+        // lighting, restored by it.
+        t.Field("terrainData", &Terrain::terrainData, FieldAccess::TemplatesOnly)
             .Field("lightmapIndex", &Terrain::lightmapIndex)
-            .Field("lightmapScaleOffset", &Terrain::lightmapScaleOffset);
+            .Field("lightmapScaleOffset", &Terrain::lightmapScaleOffset, FieldAccess::TemplatesOnly);
     }
 
     // The height of the ground at the world position's x and z, above the terrain's own base (its

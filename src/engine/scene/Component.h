@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/object/Object.h"
+#include "engine/scene/FieldAccess.h"
 
 namespace gh {
 

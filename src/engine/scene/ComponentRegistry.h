@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/object/EnumInfo.h"
 #include "engine/object/TypeInfo.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldValue.h"
@@ -16,6 +17,8 @@ namespace gh {
 struct FieldInfo {
     std::string name;
     FieldKind kind;
+    FieldAccess access = FieldAccess::Scripts;
+    const EnumDescription* enumInfo = nullptr;           // for enum fields with a description
     FieldKind elementKind = FieldKind::Bool;             // for lists
     const TypeInfo* refType = nullptr;                   // for object references (and lists of them)
     const std::vector<RecordMember>* members = nullptr;  // for records (and lists of them)
@@ -54,9 +57,11 @@ public:
     // A member of a base class (a Reflect inherited without a declaration of the type's own) is
     // skipped: the base's registration already lists it.
     template <class M, class U>
-    TypeBuilder& Field(std::string name, M U::*member) requires std::is_base_of_v<U, T> {
+    TypeBuilder& Field(std::string name, M U::*member,
+                       FieldAccess access = FieldAccess::Scripts) requires std::is_base_of_v<U, T> {
         if constexpr (!std::is_same_v<U, T>) return *this;
         FieldInfo f = Describe<M>(std::move(name));
+        f.access = access;
         f.get = [member](const Component& c) { return FieldTraits<M>::To(static_cast<const T&>(c).*member); };
         f.set = [member](Component& c, const FieldValue& v) {
             FieldTraits<M>::From(v, static_cast<T&>(c).*member);
@@ -67,9 +72,10 @@ public:
 
     // A field read and written through accessors (for values whose change has effects).
     template <class G, class S>
-    TypeBuilder& Property(std::string name, G getter, S setter) {
+    TypeBuilder& Property(std::string name, G getter, S setter, FieldAccess access = FieldAccess::Scripts) {
         using M = std::decay_t<std::invoke_result_t<G, const T&>>;
         FieldInfo f = Describe<M>(std::move(name));
+        f.access = access;
         f.get = [getter](const Component& c) {
             return FieldTraits<M>::To(std::invoke(getter, static_cast<const T&>(c)));
         };
@@ -105,6 +111,7 @@ private:
         FieldInfo f;
         f.name = std::move(name);
         f.kind = FieldTraits<M>::kind;
+        f.enumInfo = DescriptionOrNull<M>();
         if constexpr (FieldTraits<M>::kind == FieldKind::ObjectRef) f.refType = FieldTraits<M>::RefType();
         if constexpr (FieldTraits<M>::kind == FieldKind::Record) f.members = &FieldTraits<M>::Members();
         if constexpr (FieldTraits<M>::kind == FieldKind::List) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/math/Color.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector.h"
 #include "engine/object/Ref.h"
 
@@ -113,6 +114,16 @@ GH_PLAIN_FIELD_TRAITS(Vector3, Vector3)
 GH_PLAIN_FIELD_TRAITS(Vector4, Vector4)
 GH_PLAIN_FIELD_TRAITS(Color, Color)
 #undef GH_PLAIN_FIELD_TRAITS
+
+// A rectangle is stored as a Vector4 (x, y, width, height).
+template <>
+struct FieldTraits<Rect> {
+    static constexpr FieldKind kind = FieldKind::Vector4;
+    static FieldValue To(const Rect& r) { return Vector4(r.x, r.y, r.width, r.height); }
+    static void From(const FieldValue& f, Rect& out) {
+        if (auto* v = f.TryGet<Vector4>()) out = Rect(v->x, v->y, v->z, v->w);
+    }
+};
 
 template <class U>
 struct FieldTraits<Ref<U>> {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/math/Rect.h"
+#include "engine/object/EnumInfo.h"
 #include "engine/scene/Transform.h"
 
 namespace gh {
@@ -24,6 +25,14 @@ class RectTransform : public Transform {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+    friend constexpr auto DescribeEnum(Axis) {
+        return MakeEnumInfo<Axis>("Axis", {{"Horizontal", Axis::Horizontal}, {"Vertical", Axis::Vertical}});
+    }
+    friend constexpr auto DescribeEnum(Edge) {
+        return MakeEnumInfo<Edge>(
+            "Edge",
+            {{"Left", Edge::Left}, {"Right", Edge::Right}, {"Top", Edge::Top}, {"Bottom", Edge::Bottom}});
+    }
 
     Vector2 anchorMin() const { return m_anchorMin; }
     void SetAnchorMin(Vector2 v) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -408,6 +409,16 @@ void TemplateIO::Builder::ApplyFields() {
             const FieldInfo* f = p.type->FindField(it.key());
             if (!f) {
                 Warn(at, "unknown field '" + it.key() + "' of '" + p.type->type->name + "'");
+                continue;
+            }
+            // An enum field takes its value's name too ("type": "Filled").
+            if (f->enumInfo && it.value().is_string()) {
+                const std::string name = it.value().get<std::string>();
+                if (std::optional<int64_t> v = f->enumInfo->ValueOf(name))
+                    f->set(*p.component, *v);
+                else
+                    Warn(at, "no value '" + name + "' in enum '" + f->enumInfo->name + "' of field '" +
+                                 it.key() + "' of '" + p.type->type->name + "'; the field keeps its value");
                 continue;
             }
             if (std::optional<FieldValue> v =

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/object/EnumInfo.h"
 
 namespace gh {
 
@@ -37,6 +38,39 @@ enum class Ease {
     OutBounce,
     InOutBounce,
 };
+constexpr auto DescribeEnum(Ease) {
+    return MakeEnumInfo<Ease>("Ease", {{"Linear", Ease::Linear},
+                                       {"InSine", Ease::InSine},
+                                       {"OutSine", Ease::OutSine},
+                                       {"InOutSine", Ease::InOutSine},
+                                       {"InQuad", Ease::InQuad},
+                                       {"OutQuad", Ease::OutQuad},
+                                       {"InOutQuad", Ease::InOutQuad},
+                                       {"InCubic", Ease::InCubic},
+                                       {"OutCubic", Ease::OutCubic},
+                                       {"InOutCubic", Ease::InOutCubic},
+                                       {"InQuart", Ease::InQuart},
+                                       {"OutQuart", Ease::OutQuart},
+                                       {"InOutQuart", Ease::InOutQuart},
+                                       {"InQuint", Ease::InQuint},
+                                       {"OutQuint", Ease::OutQuint},
+                                       {"InOutQuint", Ease::InOutQuint},
+                                       {"InExpo", Ease::InExpo},
+                                       {"OutExpo", Ease::OutExpo},
+                                       {"InOutExpo", Ease::InOutExpo},
+                                       {"InCirc", Ease::InCirc},
+                                       {"OutCirc", Ease::OutCirc},
+                                       {"InOutCirc", Ease::InOutCirc},
+                                       {"InElastic", Ease::InElastic},
+                                       {"OutElastic", Ease::OutElastic},
+                                       {"InOutElastic", Ease::InOutElastic},
+                                       {"InBack", Ease::InBack},
+                                       {"OutBack", Ease::OutBack},
+                                       {"InOutBack", Ease::InOutBack},
+                                       {"InBounce", Ease::InBounce},
+                                       {"OutBounce", Ease::OutBounce},
+                                       {"InOutBounce", Ease::InOutBounce}});
+}
 
 struct EaseCurve {
     // The ease of tweens that set none.

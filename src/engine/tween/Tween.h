@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "engine/object/EnumInfo.h"
 #include "engine/object/Ref.h"
 #include "engine/tween/Ease.h"
 
@@ -20,6 +21,9 @@ class Tween : public Object {
     GH_OBJECT(Tween, Object)
 public:
     enum class LoopType { Restart = 0, Yoyo = 1 };
+    friend constexpr auto DescribeEnum(LoopType) {
+        return MakeEnumInfo<LoopType>("LoopType", {{"Restart", LoopType::Restart}, {"Yoyo", LoopType::Yoyo}});
+    }
     using Callback = std::function<void()>;
 
     Tween* SetEase(Ease e) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/math/Vector.h"
+#include "engine/object/EnumInfo.h"
 #include "engine/object/Ref.h"
 #include "engine/scene/Behaviour.h"
 
@@ -20,6 +21,11 @@ class Canvas : public Behaviour {
     GH_OBJECT(Canvas, Behaviour)
 public:
     enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+    friend constexpr auto DescribeEnum(RenderMode) {
+        return MakeEnumInfo<RenderMode>("RenderMode", {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+                                                       {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
+                                                       {"WorldSpace", RenderMode::WorldSpace}});
+    }
 
     RenderMode renderMode = RenderMode::ScreenSpaceCamera;
     Ref<Camera> worldCamera;

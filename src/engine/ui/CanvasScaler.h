@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/math/Vector.h"
+#include "engine/object/EnumInfo.h"
 #include "engine/scene/Behaviour.h"
 
 namespace gh {
@@ -18,6 +19,25 @@ public:
     enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1, ConstantPhysicalSize = 2 };
     enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
     enum class Unit { Centimeters = 0, Millimeters = 1, Inches = 2, Points = 3, Picas = 4 };
+    friend constexpr auto DescribeEnum(ScaleMode) {
+        return MakeEnumInfo<ScaleMode>("ScaleMode",
+                                       {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
+                                        {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize},
+                                        {"ConstantPhysicalSize", ScaleMode::ConstantPhysicalSize}});
+    }
+    friend constexpr auto DescribeEnum(ScreenMatchMode) {
+        return MakeEnumInfo<ScreenMatchMode>("ScreenMatchMode",
+                                             {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                                              {"Expand", ScreenMatchMode::Expand},
+                                              {"Shrink", ScreenMatchMode::Shrink}});
+    }
+    friend constexpr auto DescribeEnum(Unit) {
+        return MakeEnumInfo<Unit>("Unit", {{"Centimeters", Unit::Centimeters},
+                                           {"Millimeters", Unit::Millimeters},
+                                           {"Inches", Unit::Inches},
+                                           {"Points", Unit::Points},
+                                           {"Picas", Unit::Picas}});
+    }
 
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     float scaleFactor = 1;

@@ -29,7 +29,10 @@ public:
     static void Reflect(B& t) {
         t.Property("color", &Graphic::color, &Graphic::SetColor)
             .Field("raycastTarget", &Graphic::raycastTarget)
-            .Property("material", &Graphic::GetAssignedMaterial, &Graphic::SetMaterialRef);
+            // Scripts read the material drawn with (the default one when none is assigned) through a
+            // member of their own.
+            .Property("material", &Graphic::GetAssignedMaterial, &Graphic::SetMaterialRef,
+                      FieldAccess::TemplatesOnly);
     }
 
     bool raycastTarget = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/object/EnumInfo.h"
 #include "engine/object/Ref.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
@@ -21,6 +22,45 @@ public:
     enum class Origin90 { BottomLeft = 0, TopLeft = 1, TopRight = 2, BottomRight = 3 };
     enum class Origin180 { Bottom = 0, Left = 1, Top = 2, Right = 3 };
     enum class Origin360 { Bottom = 0, Right = 1, Top = 2, Left = 3 };
+    friend constexpr auto DescribeEnum(Type) {
+        return MakeEnumInfo<Type>("Type", {{"Simple", Type::Simple},
+                                           {"Sliced", Type::Sliced},
+                                           {"Tiled", Type::Tiled},
+                                           {"Filled", Type::Filled}});
+    }
+    friend constexpr auto DescribeEnum(FillMethod) {
+        return MakeEnumInfo<FillMethod>("FillMethod", {{"Horizontal", FillMethod::Horizontal},
+                                                       {"Vertical", FillMethod::Vertical},
+                                                       {"Radial90", FillMethod::Radial90},
+                                                       {"Radial180", FillMethod::Radial180},
+                                                       {"Radial360", FillMethod::Radial360}});
+    }
+    friend constexpr auto DescribeEnum(OriginHorizontal) {
+        return MakeEnumInfo<OriginHorizontal>(
+            "OriginHorizontal", {{"Left", OriginHorizontal::Left}, {"Right", OriginHorizontal::Right}});
+    }
+    friend constexpr auto DescribeEnum(OriginVertical) {
+        return MakeEnumInfo<OriginVertical>(
+            "OriginVertical", {{"Bottom", OriginVertical::Bottom}, {"Top", OriginVertical::Top}});
+    }
+    friend constexpr auto DescribeEnum(Origin90) {
+        return MakeEnumInfo<Origin90>("Origin90", {{"BottomLeft", Origin90::BottomLeft},
+                                                   {"TopLeft", Origin90::TopLeft},
+                                                   {"TopRight", Origin90::TopRight},
+                                                   {"BottomRight", Origin90::BottomRight}});
+    }
+    friend constexpr auto DescribeEnum(Origin180) {
+        return MakeEnumInfo<Origin180>("Origin180", {{"Bottom", Origin180::Bottom},
+                                                     {"Left", Origin180::Left},
+                                                     {"Top", Origin180::Top},
+                                                     {"Right", Origin180::Right}});
+    }
+    friend constexpr auto DescribeEnum(Origin360) {
+        return MakeEnumInfo<Origin360>("Origin360", {{"Bottom", Origin360::Bottom},
+                                                     {"Right", Origin360::Right},
+                                                     {"Top", Origin360::Top},
+                                                     {"Left", Origin360::Left}});
+    }
 
     template <class B>
     static void Reflect(B& t) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/object/EnumInfo.h"
 #include "engine/object/Ref.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -29,13 +30,32 @@ public:
         Custom = 9
     };
     enum class LineType { SingleLine = 0, MultiLineSubmit = 1, MultiLineNewline = 2 };
+    friend constexpr auto DescribeEnum(ContentType) {
+        return MakeEnumInfo<ContentType>("ContentType", {{"Standard", ContentType::Standard},
+                                                         {"Autocorrected", ContentType::Autocorrected},
+                                                         {"IntegerNumber", ContentType::IntegerNumber},
+                                                         {"DecimalNumber", ContentType::DecimalNumber},
+                                                         {"Alphanumeric", ContentType::Alphanumeric},
+                                                         {"Name", ContentType::Name},
+                                                         {"EmailAddress", ContentType::EmailAddress},
+                                                         {"Password", ContentType::Password},
+                                                         {"Pin", ContentType::Pin},
+                                                         {"Custom", ContentType::Custom}});
+    }
+    friend constexpr auto DescribeEnum(LineType) {
+        return MakeEnumInfo<LineType>("LineType", {{"SingleLine", LineType::SingleLine},
+                                                   {"MultiLineSubmit", LineType::MultiLineSubmit},
+                                                   {"MultiLineNewline", LineType::MultiLineNewline}});
+    }
     using StringEvent = UIEvent<std::string>;
 
     template <class B>
     static void Reflect(B& t) {
         t.Property("textComponent", &InputField::GetTextComponent, &InputField::SetTextComponent)
             .Field("placeholder", &InputField::placeholder)
-            .Property("text", &InputField::text, &InputField::SetTextWithoutNotify)
+            // Loading sets the text without notifying; scripts' text notifies.
+            .Property("text", &InputField::text, &InputField::SetTextWithoutNotify,
+                      FieldAccess::TemplatesOnly)
             .Field("characterLimit", &InputField::characterLimit)
             .Field("contentType", &InputField::contentType)
             .Field("lineType", &InputField::lineType)

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/math/Vector.h"
+#include "engine/object/EnumInfo.h"
 #include "engine/ui/BaseEventData.h"
 #include "engine/ui/RaycastResult.h"
 
@@ -13,6 +14,11 @@ class Camera;
 class PointerEventData : public BaseEventData {
 public:
     enum class InputButton { Left = 0, Right = 1, Middle = 2 };
+    friend constexpr auto DescribeEnum(InputButton) {
+        return MakeEnumInfo<InputButton>(
+            "InputButton",
+            {{"Left", InputButton::Left}, {"Right", InputButton::Right}, {"Middle", InputButton::Middle}});
+    }
 
     int pointerId = 0;
     InputButton button = InputButton::Left;

@@ -12,12 +12,7 @@ public:
     template <class B>
     static void Reflect(B& t) {
         t.Property("texture", &RawImage::GetTextureRef, &RawImage::SetTextureRef)
-            .Property(
-                "uvRect",
-                [](const RawImage& r) { return Vector4(r.m_uv.x, r.m_uv.y, r.m_uv.width, r.m_uv.height); },
-                [](RawImage& r, Vector4 v) {
-                    r.SetUVRect({v.x, v.y, v.z, v.w});
-                });
+            .Property("uvRect", &RawImage::uvRect, &RawImage::SetUVRect);
     }
 
     Texture2D* texture() const { return m_texture.Get(); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/math/Rect.h"
+#include "engine/object/EnumInfo.h"
 #include "engine/object/Ref.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/RectTransform.h"
@@ -22,6 +23,11 @@ class ScrollRect : public Behaviour,
     GH_OBJECT(ScrollRect, Behaviour)
 public:
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
+    friend constexpr auto DescribeEnum(MovementType) {
+        return MakeEnumInfo<MovementType>("MovementType", {{"Unrestricted", MovementType::Unrestricted},
+                                                           {"Elastic", MovementType::Elastic},
+                                                           {"Clamped", MovementType::Clamped}});
+    }
     using ScrollRectEvent = UIEvent<Vector2>;
 
     template <class B>

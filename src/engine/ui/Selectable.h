@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/object/EnumInfo.h"
 #include "engine/object/Ref.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/EventHandlers.h"
@@ -19,6 +20,12 @@ class Selectable : public Behaviour,
     GH_OBJECT(Selectable, Behaviour)
 public:
     enum class Transition { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
+    friend constexpr auto DescribeEnum(Transition) {
+        return MakeEnumInfo<Transition>("Transition", {{"None", Transition::None},
+                                                       {"ColorTint", Transition::ColorTint},
+                                                       {"SpriteSwap", Transition::SpriteSwap},
+                                                       {"Animation", Transition::Animation}});
+    }
     enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
 
     template <class B>

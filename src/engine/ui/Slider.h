@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/object/EnumInfo.h"
 #include "engine/object/Ref.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIEvent.h"
@@ -11,6 +12,12 @@ class Slider : public Selectable, public DragHandler, public InitializePotential
     GH_OBJECT(Slider, Selectable)
 public:
     enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
+    friend constexpr auto DescribeEnum(Direction) {
+        return MakeEnumInfo<Direction>("Direction", {{"LeftToRight", Direction::LeftToRight},
+                                                     {"RightToLeft", Direction::RightToLeft},
+                                                     {"BottomToTop", Direction::BottomToTop},
+                                                     {"TopToBottom", Direction::TopToBottom}});
+    }
     using SliderEvent = UIEvent<float>;
 
     template <class B>
@@ -21,7 +28,8 @@ public:
             .Property("minValue", &Slider::minValue, &Slider::SetMinValue)
             .Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue)
             .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers)
-            .Property("value", &Slider::value, &Slider::SetValueWithoutNotify)
+            // Loading sets the value without notifying; scripts' value notifies.
+            .Property("value", &Slider::value, &Slider::SetValueWithoutNotify, FieldAccess::TemplatesOnly)
             .Field("onValueChanged", &Slider::m_onValueChanged)
             .Method("SetValue", &Slider::SetValue);
     }

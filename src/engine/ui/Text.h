@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/object/EnumInfo.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/TextAnchor.h"
@@ -28,6 +29,21 @@ public:
     enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
     enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
     enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
+    friend constexpr auto DescribeEnum(FontStyle) {
+        return MakeEnumInfo<FontStyle>("FontStyle", {{"Normal", FontStyle::Normal},
+                                                     {"Bold", FontStyle::Bold},
+                                                     {"Italic", FontStyle::Italic},
+                                                     {"BoldAndItalic", FontStyle::BoldAndItalic}});
+    }
+    friend constexpr auto DescribeEnum(HorizontalWrapMode) {
+        return MakeEnumInfo<HorizontalWrapMode>(
+            "HorizontalWrapMode",
+            {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}});
+    }
+    friend constexpr auto DescribeEnum(VerticalWrapMode) {
+        return MakeEnumInfo<VerticalWrapMode>("VerticalWrapMode", {{"Truncate", VerticalWrapMode::Truncate},
+                                                                   {"Overflow", VerticalWrapMode::Overflow}});
+    }
 
     template <class B>
     static void Reflect(B& t) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/object/EnumInfo.h"
 
 namespace gh {
 
@@ -14,5 +15,16 @@ enum class TextAnchor {
     LowerCenter = 7,
     LowerRight = 8
 };
+constexpr auto DescribeEnum(TextAnchor) {
+    return MakeEnumInfo<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
+                                                   {"UpperCenter", TextAnchor::UpperCenter},
+                                                   {"UpperRight", TextAnchor::UpperRight},
+                                                   {"MiddleLeft", TextAnchor::MiddleLeft},
+                                                   {"MiddleCenter", TextAnchor::MiddleCenter},
+                                                   {"MiddleRight", TextAnchor::MiddleRight},
+                                                   {"LowerLeft", TextAnchor::LowerLeft},
+                                                   {"LowerCenter", TextAnchor::LowerCenter},
+                                                   {"LowerRight", TextAnchor::LowerRight}});
+}
 
 }  // namespace gh

@@ -16,7 +16,8 @@ public:
 
     template <class B>
     static void Reflect(B& t) {
-        t.Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify)
+        // Loading sets the state without notifying; scripts' isOn notifies.
+        t.Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify, FieldAccess::TemplatesOnly)
             .Field("graphic", &Toggle::graphic)
             .Property("group", &Toggle::GetGroupRef, &Toggle::SetGroupRef)
             .Field("onValueChanged", &Toggle::m_onValueChanged)

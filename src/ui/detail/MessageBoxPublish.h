@@ -52,13 +52,10 @@ void PublishMessageBox(LuaState& lua) {
         .Method("OnClickCloseBtn", &Box::OnClickCloseBtn)
         .Method("OnToggleValueChange", &Box::OnToggleValueChange)
         .Method("DestroySelf", &Box::DestroySelf)
-        // The template references and the script's slot (read/write).
-        .Field("SureButton", &Box::SureButton)
-        .Field("CancelButton", &Box::CancelButton)
-        .Field("GuideStart", &Box::GuideStart)
-        .Field("Context", &Box::Context)
-        .Field("Title", &Box::Title)
-        .Field("Toggle_NotShow", &Box::Toggle_NotShow);
+        // The template references SureButton, CancelButton, Context, Title, Toggle_NotShow and the
+        // script's slot (read/write).
+        .Fields()
+        .Field("GuideStart", &Box::GuideStart);
 }
 
 }  // namespace gh::detail

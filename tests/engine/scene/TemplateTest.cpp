@@ -19,7 +19,13 @@ namespace {
 class Panel : public Behaviour {
     GH_OBJECT(Panel, Behaviour)
 public:
+    enum class Mode { Off = 0, On = 1, Blink = 4 };
+    friend constexpr auto DescribeEnum(Mode) {
+        return MakeEnumInfo<Mode>("Mode", {{"Off", Mode::Off}, {"On", Mode::On}, {"Blink", Mode::Blink}});
+    }
     bool flag = false;
+    Mode mode = Mode::On;
+    Rect area;
     int count = 0;
     float ratio = 0;
     std::string title;
@@ -53,7 +59,9 @@ public:
             .Field("items", &Panel::items)
             .Field("numbers", &Panel::numbers)
             .Field("outside", &Panel::outside)
-            .Field("throwInAwake", &Panel::throwInAwake);
+            .Field("throwInAwake", &Panel::throwInAwake)
+            .Field("mode", &Panel::mode)
+            .Field("area", &Panel::area);
     }
 };
 
@@ -287,6 +295,37 @@ TEST_F(TemplateTest, UnknownTypesFieldsAndReferencesAreReportedAndSkipped) {
     EXPECT_TRUE(log.ContainsSubstring("unknown component type 'NoSuchType'"));
     EXPECT_TRUE(log.ContainsSubstring("unknown field 'nope'"));
     EXPECT_TRUE(log.ContainsSubstring("reference 'missing/child' not found"));
+}
+
+TEST_F(TemplateTest, EnumFieldsTakeNamesAndRectsFourNumbers) {
+    struct Case {
+        const char* mode;
+        Panel::Mode expected;
+        bool warns;
+    } cases[] = {
+        {R"("Blink")", Panel::Mode::Blink, false},
+        {"1", Panel::Mode::On, false},
+        {"4", Panel::Mode::Blink, false},
+        {R"("blink")", Panel::Mode::On, true},  // names are exact; the field keeps its value
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        std::string doc = std::string(R"({"format": "gamehost.template/1", "root": {"name": "r",
+            "components": [{"type": "Panel", "fields": {"mode": )") +
+                          c.mode + R"(, "area": [1, 2, 30, 40]}}]}})";
+        SceneObject* t = TemplateIO::LoadTemplate(doc, nullptr, "ui/panel.json");
+        ASSERT_NE(t, nullptr);
+        auto* p = t->GetComponent<Panel>();
+        EXPECT_EQ(p->mode, c.expected) << c.mode;
+        EXPECT_EQ(p->area, Rect(1, 2, 30, 40));
+        EXPECT_EQ(log.ContainsSubstring("Template ui/panel.json: /root/components/0/fields/mode: no value "
+                                        "'blink' in enum 'Mode' of field 'mode' of 'Panel'; the field keeps "
+                                        "its value"),
+                  c.warns);
+        // Saved as its number, as stored templates have it.
+        EXPECT_EQ(TemplateIO::Save(t)["root"]["components"][0]["fields"]["mode"],
+                  static_cast<int>(c.expected));
+    }
 }
 
 TEST_F(TemplateTest, SaveRoundTripsThroughLoad) {

@@ -1,8 +1,8 @@
-// The physics classes scripts see. Each member has a one-line comment that docs/scripting.md follows.
-#include "bind/PhysicsBindings.h"
-
+// The engine's physics module for scripts: the layer table raycasts filter by, and the colliders.
+// Each member has a one-line comment that docs/scripting.md follows.
 #include <string>
 
+#include "bind/EnginePublishing.h"
 #include "bind/LuaState.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
@@ -11,7 +11,7 @@
 
 namespace gh {
 
-void RegisterPhysicsClasses(LuaState& s) {
+void PublishEnginePhysics(LuaState& s) {
     s.Class<LayerMask>("LayerMask")
         // LayerMask.NameToLayer(name): the layer's index, or -1; LayerMask.LayerToName(index): "" when
         // unnamed
@@ -21,15 +21,13 @@ void RegisterPhysicsClasses(LuaState& s) {
         .Static("GetMask", [](LuaVarArgs<std::string> names) { return LayerMask::GetMask(names.values); });
     s.Class<Collider>("Collider")
         // c.isTrigger (read/write); c.enabled comes from Behaviour
-        .Field("isTrigger", &Collider::isTrigger);
+        .Fields();
     s.Class<BoxCollider>("BoxCollider")
         // b.center, b.size (read/write, object space)
-        .Field("center", &BoxCollider::center)
-        .Field("size", &BoxCollider::size);
+        .Fields();
     s.Class<SphereCollider>("SphereCollider")
         // sp.center, sp.radius (read/write, object space)
-        .Field("center", &SphereCollider::center)
-        .Field("radius", &SphereCollider::radius);
+        .Fields();
 }
 
 }  // namespace gh

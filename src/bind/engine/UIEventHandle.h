@@ -1,6 +1,6 @@
 #pragma once
 // A UI event of a component as scripts hold it (button.onClick): the class scripts see is published
-// once per event type by RegisterUIClasses ("ButtonClickedEvent", "ToggleEvent", ...); a component
+// once per event type by PublishEngineUI ("ButtonClickedEvent", "ToggleEvent", ...); a component
 // class publishes an event of its own as a property returning HandleOf<...>.
 #include <stdexcept>
 #include <string>

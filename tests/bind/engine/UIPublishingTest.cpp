@@ -3,8 +3,8 @@
 // errors, and script errors inside the engine's steps are logged without stopping the frame.
 #include <cmath>
 
-#include "BindFixture.h"
-#include "bind/UIBindings.h"
+#include "bind/BindFixture.h"
+#include "bind/EnginePublishing.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -16,11 +16,11 @@ namespace gh::test {
 
 namespace {
 
-class UIBindingsTest : public BindTest {
+class UIPublishingTest : public BindTest {
 protected:
     void SetUp() override {
         BindTest::SetUp();
-        RegisterUIClasses(*lua);
+        PublishEngineModules(*lua);
         scene = std::make_unique<UIScene>();
         SceneObject* go = scene->Rect("Btn", {200, 80});
         go->AddComponent<Image>();
@@ -41,12 +41,22 @@ protected:
         lua->Collect();
         return lua->HandleCount();
     }
+    // The script references a chunk still holds when it has run in a fresh state and scene, `frames`
+    // frames have passed and then the frame of HandlesAfterFrame.
+    size_t HeldAfter(const char* chunk, int frames) {
+        TearDown();
+        SetUp();
+        size_t before = lua->HandleCount();
+        Run(chunk);
+        Frames(frames);
+        return HandlesAfterFrame() - before;
+    }
 
     std::unique_ptr<UIScene> scene;
     Button* button = nullptr;
 };
 
-TEST_F(UIBindingsTest, RuntimeListenersLetTheirFunctionsGo) {
+TEST_F(UIPublishingTest, RuntimeListenersLetTheirFunctionsGo) {
     struct Case {
         const char* what;
         const char* chunk;
@@ -69,17 +79,10 @@ TEST_F(UIBindingsTest, RuntimeListenersLetTheirFunctionsGo) {
         {"component destroyed", "ev:AddListener(function() end); Object.Destroy(btn)", 0},
         {"object destroyed", "ev:AddListener(function() end); Object.Destroy(btn.gameObject)", 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        size_t before = lua->HandleCount();
-        Run(c.chunk);
-        EXPECT_EQ(HandlesAfterFrame(), before + c.held);
-    }
+    for (const Case& c : cases) EXPECT_EQ(HeldAfter(c.chunk, 0), c.held) << c.what;
 }
 
-TEST_F(UIBindingsTest, ClickRunsListenersInOrderAndLogsAFailingOne) {
+TEST_F(UIPublishingTest, ClickRunsListenersInOrderAndLogsAFailingOne) {
     Run(R"(
         calls = {}
         ev:AddListener(function() calls[#calls + 1] = "first" end)
@@ -98,7 +101,7 @@ TEST_F(UIBindingsTest, ClickRunsListenersInOrderAndLogsAFailingOne) {
     EXPECT_EQ(Run("return table.concat(calls, ',')")[0].AsString(), "again");
 }
 
-TEST_F(UIBindingsTest, TweenCallbacksLetTheirFunctionsGoWhenTheTweenEnds) {
+TEST_F(UIPublishingTest, TweenCallbacksLetTheirFunctionsGoWhenTheTweenEnds) {
     struct Case {
         const char* what;
         const char* chunk;
@@ -127,18 +130,10 @@ TEST_F(UIBindingsTest, TweenCallbacksLetTheirFunctionsGoWhenTheTweenEnds) {
          "end):Kill()",
          0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        size_t before = lua->HandleCount();
-        Run(c.chunk);
-        Frames(5);
-        EXPECT_EQ(HandlesAfterFrame(), before + c.held);
-    }
+    for (const Case& c : cases) EXPECT_EQ(HeldAfter(c.chunk, 5), c.held) << c.what;
 }
 
-TEST_F(UIBindingsTest, ScriptErrorsInTweensAreLoggedAndTheOtherTweensGoOn) {
+TEST_F(UIPublishingTest, ScriptErrorsInTweensAreLoggedAndTheOtherTweensGoOn) {
     Run(R"(
         done = {}
         local function Done(name) return function() done[#done + 1] = name end end
@@ -153,7 +148,7 @@ TEST_F(UIBindingsTest, ScriptErrorsInTweensAreLoggedAndTheOtherTweensGoOn) {
     EXPECT_EQ(r[1].AsString(), "a,c");
 }
 
-TEST_F(UIBindingsTest, TweenRangesFromLua) {
+TEST_F(UIPublishingTest, TweenRangesFromLua) {
     Run(R"(
         v = 5
         Tweens.To(function() return v end, function(x) v = x end, 3, 0.4):SetRelative():SetEase(Ease.Linear)
@@ -173,7 +168,7 @@ TEST_F(UIBindingsTest, TweenRangesFromLua) {
     EXPECT_TRUE(end[3].AsBool());
 }
 
-TEST_F(UIBindingsTest, EnumTablesMatchTheEngine) {
+TEST_F(UIPublishingTest, EnumTablesMatchTheEngine) {
     auto r = Run(R"(
         return Ease.Linear, Ease.OutQuad, Ease.InOutBounce, Image.Type.Filled, Text.FontStyle.BoldAndItalic,
                TextAnchor.LowerRight, Camera.ClearFlags.Nothing, Tween.LoopType.Yoyo)");
@@ -188,7 +183,7 @@ TEST_F(UIBindingsTest, EnumTablesMatchTheEngine) {
     EXPECT_EQ(r[7].AsNumber(), static_cast<int>(Tween::LoopType::Yoyo));
 }
 
-TEST_F(UIBindingsTest, CameraAndRectConversions) {
+TEST_F(UIPublishingTest, CameraAndRectConversions) {
     Vector3 world = button->transform()->position();
     Vector3 expected = scene->camera->WorldToScreenPoint(world);
     auto r = Run(R"(
@@ -212,7 +207,7 @@ TEST_F(UIBindingsTest, CameraAndRectConversions) {
     EXPECT_TRUE(r[7].AsBool());
 }
 
-TEST_F(UIBindingsTest, BadCallsAreScriptErrors) {
+TEST_F(UIPublishingTest, BadCallsAreScriptErrors) {
     struct Case {
         const char* chunk;
         const char* message;

@@ -1,9 +1,9 @@
-// The animation classes scripts see. Each member has a one-line comment that docs/scripting.md follows.
-#include "bind/AnimationBindings.h"
-
+// The engine's animation module for scripts: clips, controllers, the animator and the animation
+// component. Each member has a one-line comment that docs/scripting.md follows.
 #include <memory>
 #include <string>
 
+#include "bind/EnginePublishing.h"
 #include "bind/LuaState.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
@@ -43,9 +43,7 @@ void PublishAnimator(LuaState& s) {
         .Static("StringToHash", [](const std::string& n) { return A::StringToHash(n); })
         // a.runtimeAnimatorController (read/write; another controller starts the default states),
         // a.speed (read/write), a.layerCount
-        .Property("runtimeAnimatorController", &A::runtimeAnimatorController,
-                  &A::SetRuntimeAnimatorController)
-        .Property("speed", &A::speed, &A::SetSpeed)
+        .Fields()
         .Property("layerCount", &A::layerCount)
         // a:HasState(layer, hash)
         .Method("HasState", &A::HasState)
@@ -88,8 +86,7 @@ void PublishAnimation(LuaState& s) {
 
     s.Class<Animation>("Animation")
         // an.clip (read/write: the default clip), an.playAutomatically, an.isPlaying
-        .Property("clip", &Animation::clip, &Animation::SetClip)
-        .Field("playAutomatically", &Animation::playAutomatically)
+        .Fields()
         .Property("isPlaying", &Animation::isPlaying)
         // an:GetClipCount(), an:AddClip(clip)
         .Method("GetClipCount", &Animation::GetClipCount)
@@ -116,7 +113,7 @@ void PublishAnimation(LuaState& s) {
 
 }  // namespace
 
-void RegisterAnimationClasses(LuaState& s) {
+void PublishEngineAnim(LuaState& s) {
     PublishAssets(s);
     PublishAnimator(s);
     PublishAnimation(s);

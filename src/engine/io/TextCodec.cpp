@@ -1,9 +1,9 @@
-#include "net/detail/TextCodec.h"
+#include "engine/io/TextCodec.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace gh::detail {
+namespace gh {
 
 namespace {
 
@@ -108,6 +108,13 @@ std::string TextCodec::SanitizeUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string TextCodec::DecodeText(std::string bytes) {
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+    // Most files are well formed: only a malformed one is rebuilt.
+    if (IsValidUtf8(bytes)) return bytes;
+    return SanitizeUtf8(bytes);
+}
+
 std::u16string TextCodec::Utf8ToUtf16(std::string_view bytes) {
     std::u16string out;
     out.reserve(bytes.size());
@@ -144,4 +151,25 @@ std::string TextCodec::Utf16ToUtf8(std::u16string_view units) {
     return out;
 }
 
-}  // namespace gh::detail
+namespace {
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+std::string TextCodec::Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = LowerAscii(c);
+    return out;
+}
+
+bool TextCodec::EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+}  // namespace gh

@@ -1,5 +1,6 @@
-// The audio classes scripts see. Each member has a one-line comment that docs/scripting.md follows.
-#include "bind/AudioBindings.h"
+// The engine's audio module for scripts: clips and sources. Each member has a one-line comment that
+// docs/scripting.md follows.
+#include "bind/EnginePublishing.h"
 
 #include <string>
 
@@ -30,11 +31,7 @@ void PublishAudioSource(LuaState& s) {
     s.Class<AudioSource>("AudioSource")
         // src.clip (read/write; another clip stops the old one), src.volume (0..1, clamped), src.mute,
         // src.loop, src.playOnAwake (plays the clip whenever the source is enabled)
-        .Property("clip", &AudioSource::clip, &AudioSource::SetClip)
-        .Property("volume", &AudioSource::volume, &AudioSource::SetVolume)
-        .Field("mute", &AudioSource::mute)
-        .Property("loop", &AudioSource::loop, &AudioSource::SetLoop)
-        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Fields()
         // src.isPlaying: the clip is playing (not paused, not ended); src.isPaused
         .Property("isPlaying", &AudioSource::isPlaying)
         .Property("isPaused", [](const AudioSource& a) { return a.state() == AudioSource::State::Paused; })
@@ -54,7 +51,7 @@ void PublishAudioSource(LuaState& s) {
 
 }  // namespace
 
-void RegisterAudioClasses(LuaState& s) {
+void PublishEngineAudio(LuaState& s) {
     PublishAudioClip(s);
     PublishAudioSource(s);
 }

@@ -1,0 +1,234 @@
+// The engine's scene module for scripts: scene objects, components, behaviours, transforms. Each
+// member has a one-line comment that docs/scripting.md follows.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bind/EnginePublishing.h"
+#include "bind/LuaState.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/scene/SceneObject.h"
+
+namespace gh {
+
+namespace {
+
+// A component type named by a published class (GetComponent(Transform)) or a registered type name.
+const TypeInfo* ComponentType(const LuaClassArg& c) {
+    return c.EngineType();
+}
+const TypeInfo* ComponentType(const std::string& name) {
+    const gh::ComponentType* t = ComponentRegistry::Find(name);
+    return t ? t->type : nullptr;
+}
+
+template <class K>
+Component* GetComponentOf(const SceneObject& go, const K& k) {
+    const TypeInfo* t = ComponentType(k);
+    return t ? go.GetComponent(*t) : nullptr;
+}
+template <class K>
+std::vector<Component*> GetComponentsOf(const SceneObject& go, const K& k, bool children,
+                                        bool includeInactive) {
+    std::vector<Component*> out;
+    const TypeInfo* t = ComponentType(k);
+    if (!t) return out;
+    if (children) {
+        go.CollectInChildren(*t, includeInactive, out);
+    } else {
+        for (Component* c : go.Components())
+            if (c->IsAlive() && c->GetType().IsA(*t)) out.push_back(c);
+    }
+    return out;
+}
+
+void PublishSceneObject(LuaState& s) {
+    s.Class<SceneObject>("SceneObject")
+        // SceneObject.New([name [, rectTransform]]): a new active object at the scene root.
+        .Constructor(
+            WithDefaults([](const std::string& name, bool rect) { return SceneObject::Create(name, rect); },
+                         std::string("New Game Object"), false))
+        // SceneObject.Find(nameOrPath): the first active object of that name ("a/b": a path from a root).
+        .Static("Find", [](const std::string& name) { return SceneObject::Find(name); })
+        // go.transform: its Transform (a RectTransform on UI objects).
+        .Property("transform", &SceneObject::transform)
+        // go.activeSelf / go.activeInHierarchy
+        .Property("activeSelf", &SceneObject::activeSelf)
+        .Property("activeInHierarchy", &SceneObject::activeInHierarchy)
+        // go:SetActive(value)
+        .Method("SetActive", &SceneObject::SetActive)
+        // go.layer, go.tag, go:CompareTag(tag)
+        .Property("layer", &SceneObject::layer, &SceneObject::SetLayer)
+        .Property("tag", &SceneObject::tag, [](SceneObject& go, const std::string& t) { go.SetTag(t); })
+        .Method("CompareTag", [](const SceneObject& go, const std::string& t) { return go.CompareTag(t); })
+        // go:GetComponent(Class or type name): the first such component, or nil.
+        .Method(
+            "GetComponent", [](const SceneObject& go, const LuaClassArg& c) { return GetComponentOf(go, c); },
+            [](const SceneObject& go, const std::string& n) { return GetComponentOf(go, n); })
+        // go:GetComponents(Class or type name): an array of them.
+        .Method(
+            "GetComponents",
+            [](const SceneObject& go, const LuaClassArg& c) { return GetComponentsOf(go, c, false, false); },
+            [](const SceneObject& go, const std::string& n) { return GetComponentsOf(go, n, false, false); })
+        // go:GetComponentInChildren(Class [, includeInactive]): in itself or its children, depth first.
+        .Method("GetComponentInChildren", WithDefaults(
+                                              [](const SceneObject& go, const LuaClassArg& c, bool inactive) {
+                                                  const TypeInfo* t = c.EngineType();
+                                                  return t ? go.GetComponentInChildren(*t, inactive)
+                                                           : nullptr;
+                                              },
+                                              false))
+        // go:GetComponentsInChildren(Class [, includeInactive]): an array.
+        .Method("GetComponentsInChildren",
+                WithDefaults([](const SceneObject& go, const LuaClassArg& c,
+                                bool inactive) { return GetComponentsOf(go, c, true, inactive); },
+                             false))
+        // go:GetComponentInParent(Class): in itself or its parents.
+        .Method("GetComponentInParent",
+                [](const SceneObject& go, const LuaClassArg& c) {
+                    const TypeInfo* t = c.EngineType();
+                    return t ? go.GetComponentInParent(*t) : nullptr;
+                })
+        // go:AddComponent(Class or type name): a new component (its creation hook has run), or nil for
+        // a type that cannot be added.
+        .Method(
+            "AddComponent",
+            [](SceneObject& go, const LuaClassArg& c) {
+                const TypeInfo* t = c.EngineType();
+                return t ? go.AddComponent(*t) : nullptr;
+            },
+            [](SceneObject& go, const std::string& n) {
+                const TypeInfo* t = ComponentType(n);
+                return t ? go.AddComponent(*t) : nullptr;
+            });
+}
+
+void PublishComponent(LuaState& s) {
+    s.Class<Component>("Component")
+        // c.gameObject, c.transform
+        .Property("gameObject", &Component::gameObject)
+        .Property("transform", &Component::transform)
+        // c:GetComponent(Class or type name): a component of the same object.
+        .Method(
+            "GetComponent",
+            [](const Component& c, const LuaClassArg& k) {
+                return c.gameObject() ? GetComponentOf(*c.gameObject(), k) : nullptr;
+            },
+            [](const Component& c, const std::string& n) {
+                return c.gameObject() ? GetComponentOf(*c.gameObject(), n) : nullptr;
+            })
+        // c:CompareTag(tag)
+        .Method("CompareTag", [](const Component& c, const std::string& t) {
+            return c.gameObject() && c.gameObject()->CompareTag(t);
+        });
+    s.Class<Behaviour>("Behaviour")
+        // b.enabled (read/write), b.isActiveAndEnabled
+        .Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled)
+        .Property("isActiveAndEnabled", &Behaviour::isActiveAndEnabled);
+}
+
+void PublishTransform(LuaState& s) {
+    s.Class<Transform>("Transform")
+        // t.parent (read/write; setting keeps the world position), t:SetParent(p [, worldPositionStays=true])
+        .Property("parent", &Transform::parent, [](Transform& t, Transform* p) { t.SetParent(p, true); })
+        .Method("SetParent", WithDefaults(&Transform::SetParent, true))
+        // t.root, t.childCount, t:GetChild(i) (from 0), t:Find(path), t:IsChildOf(p)
+        .Property("root", [](Transform& t) { return t.root(); })
+        .Property("childCount", &Transform::childCount)
+        .Method("GetChild", &Transform::GetChild)
+        .Method("Find", [](const Transform& t, const std::string& path) { return t.Find(path); })
+        .Method("IsChildOf", [](const Transform& t, Transform* p) { return p && t.IsChildOf(p); })
+        // t:GetSiblingIndex(), t:SetSiblingIndex(i), t:SetAsFirstSibling(), t:SetAsLastSibling()
+        .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
+        .Method("SetSiblingIndex", &Transform::SetSiblingIndex)
+        .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
+        .Method("SetAsLastSibling", &Transform::SetAsLastSibling)
+        // Positions, rotations and scales, local and world (Vector3, Quaternion; euler angles in degrees).
+        .Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
+        .Property("position", &Transform::position, &Transform::SetPosition)
+        .Property("localRotation", &Transform::localRotation, &Transform::SetLocalRotation)
+        .Property("rotation", &Transform::rotation, &Transform::SetRotation)
+        .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles)
+        .Property("eulerAngles", &Transform::eulerAngles, &Transform::SetEulerAngles)
+        .Property("localScale", &Transform::localScale, &Transform::SetLocalScale)
+        .Property("lossyScale", &Transform::lossyScale)
+        // t.forward, t.up, t.right: world directions.
+        .Property("forward", &Transform::forward)
+        .Property("up", &Transform::up)
+        .Property("right", &Transform::right)
+        // t:Translate(delta [, worldSpace=false]), t:Rotate(euler [, worldSpace=false]), t:LookAt(target [,
+        // up])
+        .Method("Translate", WithDefaults(&Transform::Translate, false))
+        .Method("Rotate", WithDefaults(&Transform::Rotate, false))
+        .Method("LookAt", WithDefaults(&Transform::LookAt, Vector3::up()))
+        // Conversions between local and world space.
+        .Method("TransformPoint", &Transform::TransformPoint)
+        .Method("InverseTransformPoint", &Transform::InverseTransformPoint)
+        .Method("TransformDirection", &Transform::TransformDirection)
+        .Method("InverseTransformDirection", &Transform::InverseTransformDirection)
+        .Method("TransformVector", &Transform::TransformVector)
+        .Method("InverseTransformVector", &Transform::InverseTransformVector);
+}
+
+void PublishRectTransform(LuaState& s) {
+    s.Class<RectTransform>("RectTransform")
+        // Layout values (Vector2): anchors as fractions of the parent, pivot as a fraction of itself.
+        .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
+        .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
+        .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
+        .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta)
+        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
+        .Property("anchoredPosition3D", &RectTransform::anchoredPosition3D,
+                  &RectTransform::SetAnchoredPosition3D)
+        .Property("offsetMin", &RectTransform::offsetMin, &RectTransform::SetOffsetMin)
+        .Property("offsetMax", &RectTransform::offsetMax, &RectTransform::SetOffsetMax)
+        // rt.rect: the rectangle in local space (a Rect).
+        .Property("rect", &RectTransform::rect)
+        // rt:SetSizeWithCurrentAnchors(axis, size): axis 0 horizontal, 1 vertical.
+        .Method("SetSizeWithCurrentAnchors",
+                [](RectTransform& rt, int axis, float size) {
+                    rt.SetSizeWithCurrentAnchors(axis == 1 ? 1 : 0, size);
+                })
+        // rt:GetWorldCorners() / rt:GetLocalCorners(): an array of 4 Vector3 (bottom-left first, clockwise).
+        .Method("GetWorldCorners",
+                [](const RectTransform& rt) {
+                    Vector3 c[4];
+                    rt.GetWorldCorners(c);
+                    return std::vector<Vector3>(c, c + 4);
+                })
+        .Method("GetLocalCorners",
+                [](const RectTransform& rt) {
+                    Vector3 c[4];
+                    rt.GetLocalCorners(c);
+                    return std::vector<Vector3>(c, c + 4);
+                })
+        // RectTransform.Axis.Horizontal/Vertical, RectTransform.Edge.Left/Right/Top/Bottom
+        .Enum<RectTransform::Axis>()
+        .Enum<RectTransform::Edge>()
+        // rt:SetInsetAndSizeFromParentEdge(edge, inset, size): anchors to one edge of the parent.
+        .Method("SetInsetAndSizeFromParentEdge",
+                [](RectTransform& rt, int edge, float inset, float size) {
+                    if (edge < 0 || edge > 3)
+                        throw std::invalid_argument("RectTransform.SetInsetAndSizeFromParentEdge: no edge " +
+                                                    std::to_string(edge));
+                    rt.SetInsetAndSizeFromParentEdge(static_cast<RectTransform::Edge>(edge), inset, size);
+                })
+        // rt:SetLayout(anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition): all layout values at once.
+        .Method("SetLayout", &RectTransform::SetLayout)
+        // rt:GetParentSize(): the parent's rectangle size (zero without a rect parent).
+        .Method("GetParentSize", &RectTransform::ParentSize);
+}
+
+}  // namespace
+
+void PublishEngineScene(LuaState& s) {
+    // Bases before the classes that derive from them.
+    PublishSceneObject(s);
+    PublishComponent(s);
+    PublishTransform(s);
+    PublishRectTransform(s);
+}
+
+}  // namespace gh

@@ -177,17 +177,8 @@ void PublishHttpRequest(LuaState& lua) {
         // when the request failed, was aborted or timed out.
         .Callback<OnRequestFinished>("OnRequestFinishedDelegate")
         // HttpRequest.Methods.Get/Head/Post/Put/Delete/Patch; HttpRequest.States.Initial/.../TimedOut
-        .Constant("Methods",
-                  lua.DoString("return {Get = 0, Head = 1, Post = 2, Put = 3, Delete = 4, Patch = 5}",
-                               "=HttpRequest.Methods")
-                      .at(0)
-                      .AsTable())
-        .Constant("States",
-                  lua.DoString("return {Initial = 0, Queued = 1, Processing = 2, Finished = 3, Error = "
-                               "4, Aborted = 5, ConnectionTimedOut = 6, TimedOut = 7}",
-                               "=HttpRequest.States")
-                      .at(0)
-                      .AsTable())
+        .Enum<HttpMethod>()
+        .Enum<HttpRequestState>()
         // req:Send() (once), req:Abort(), req:AddHeader(name, value)
         .Method("Send", &HttpRequest::Send)
         .Method("Abort", &HttpRequest::Abort)

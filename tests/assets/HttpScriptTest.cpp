@@ -15,6 +15,7 @@
 #include "engine/device/Application.h"
 #include "engine/net/HttpCache.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/HttpRequest.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneObject.h"
@@ -167,6 +168,30 @@ TEST_F(HttpScriptTest, ABadUrlIsAScriptErrorAndAnIdIsUsedUp) {
         note(tostring(mgr:CreateTextRequest(base .. '/text')))
     )");
     EXPECT_EQ(Heard(), "false true|2");
+}
+
+TEST_F(HttpScriptTest, RequestMethodsAndStatesAreTheEnginesByName) {
+    // Every name of the two tables, with the value the engine gives it.
+    Run(R"(
+        for _, t in ipairs({'Methods', 'States'}) do
+            local names = {}
+            for name, value in pairs(HttpRequest[t]) do names[#names + 1] = name .. '=' .. value end
+            table.sort(names)
+            note(t .. ' ' .. table.concat(names, ','))
+        end
+        local req = GameUtils.NewHttpRequest(base .. '/text', nil)
+        req.method = HttpRequest.Methods.Patch
+        note(tostring(req.method == HttpRequest.Methods.Patch) .. ' ' ..
+             tostring(req.state == HttpRequest.States.Initial))
+        local ok, err = pcall(function() req.method = 6 end)
+        note(tostring(ok) .. ' ' .. tostring(string.find(err, 'HttpRequest.method: no method 6', 1, true) ~= nil))
+    )");
+    EXPECT_EQ(Heard(),
+              "Methods Delete=4,Get=0,Head=1,Patch=5,Post=2,Put=3|"
+              "States Aborted=5,ConnectionTimedOut=6,Error=4,Finished=3,Initial=0,Processing=2,Queued=1,"
+              "TimedOut=7|true true|false true");
+    EXPECT_EQ(static_cast<int>(HttpMethod::Patch), 5);
+    EXPECT_EQ(static_cast<int>(HttpRequestState::TimedOut), 7);
 }
 
 TEST_F(HttpScriptTest, CallbacksOfAClosedStateAreSilent) {

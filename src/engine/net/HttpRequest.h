@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/loop/YieldInstruction.h"
+#include "engine/object/EnumInfo.h"
 
 namespace gh {
 
@@ -19,6 +20,15 @@ struct HttpClientImpl;
 }  // namespace detail
 
 enum class HttpMethod { Get, Head, Post, Put, Delete, Patch };
+// Scripts see it as HttpRequest.Methods.
+constexpr auto DescribeEnum(HttpMethod) {
+    return MakeEnumInfo<HttpMethod>("Methods", {{"Get", HttpMethod::Get},
+                                                {"Head", HttpMethod::Head},
+                                                {"Post", HttpMethod::Post},
+                                                {"Put", HttpMethod::Put},
+                                                {"Delete", HttpMethod::Delete},
+                                                {"Patch", HttpMethod::Patch}});
+}
 
 // Where a request is. The last five are final.
 enum class HttpRequestState {
@@ -31,6 +41,18 @@ enum class HttpRequestState {
     ConnectionTimedOut,
     TimedOut
 };
+// Scripts see it as HttpRequest.States.
+constexpr auto DescribeEnum(HttpRequestState) {
+    using S = HttpRequestState;
+    return MakeEnumInfo<S>("States", {{"Initial", S::Initial},
+                                      {"Queued", S::Queued},
+                                      {"Processing", S::Processing},
+                                      {"Finished", S::Finished},
+                                      {"Error", S::Error},
+                                      {"Aborted", S::Aborted},
+                                      {"ConnectionTimedOut", S::ConnectionTimedOut},
+                                      {"TimedOut", S::TimedOut}});
+}
 
 // A URL the client does not take: not absolute http or https, or not a valid URL.
 class UriFormatError : public std::invalid_argument {

@@ -9,6 +9,7 @@
 
 #include "engine/io/Errors.h"
 #include "engine/io/FileUtil.h"
+#include "engine/io/TextCodec.h"
 #include "engine/log/Log.h"
 #include "util/GameUtils.h"
 
@@ -192,11 +193,7 @@ bool Md5FileList::MatchesDigest(std::string_view listed, std::string_view actual
                          return std::isxdigit(static_cast<unsigned char>(c)) != 0;
                      });
     if (!hex) return listed == actual;
-    return actual.size() == 32 &&
-           std::equal(listed.begin(), listed.end(), actual.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
+    return TextCodec::EqualsIgnoreCase(listed, actual);
 }
 
 std::string Md5FileList::LocalMd5Text() const {

@@ -116,7 +116,7 @@ void PublishStateImage(LuaState& lua) {
                     // A text ends at its first NUL, as everywhere at the script boundary.
                     if (state.IsString()) return s.GetSprite(std::string(state.AsString().c_str()));
                     if (state.GetType() == LuaValue::Type::Nil) return s.GetSprite(std::nullopt);
-                    throw std::invalid_argument("invalid arguments to method: StateImage.GetSprite");
+                    ThrowInvalidArguments("StateImage.GetSprite");
                 })
         // img.curState (read/write); img.states (read/write: an array of StateImage.State)
         .Fields()

@@ -1,6 +1,7 @@
 // gamehost-pack: builds packed asset archives and the manifest archive (docs/formats.md).
 //   gamehost-pack archive OUT FOLDER [--index INDEX.json]
 //   gamehost-pack manifest OUT NAME=DEP,DEP... [NAME=...] [--variant NAME]...
+//   gamehost-pack --help
 #include <cstdio>
 #include <map>
 #include <string>
@@ -14,11 +15,48 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: gamehost-pack archive OUT FOLDER [--index INDEX.json]\n"
+    "       gamehost-pack manifest OUT NAME=DEP,DEP... [NAME=...] [--variant NAME]...\n"
+    "       gamehost-pack --help\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: gamehost-pack archive OUT FOLDER [--index INDEX.json]\n"
-                 "       gamehost-pack manifest OUT NAME=DEP,DEP... [NAME=...] [--variant NAME]...\n");
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+int Help() {
+    std::fputs(kUsage, stdout);
+    std::fputs(
+        "\n"
+        "Builds the packed asset archives and the manifest archive of a download folder.\n"
+        "\n"
+        "  archive OUT FOLDER    packs the files of FOLDER into the archive OUT, named by its\n"
+        "                        lower-cased resource path (ui/uihall); each asset is named after\n"
+        "                        its file without extension\n"
+        "    --index INDEX.json  packs what this index names (default: FOLDER/index.json when\n"
+        "                        there is one, else an index made from the files)\n"
+        "  manifest OUT NAME=DEP,DEP...\n"
+        "                        writes the manifest archive OUT (name it StreamingAssets) with\n"
+        "                        each archive's direct dependencies (NAME= for none)\n"
+        "    --variant NAME      NAME is a variant archive (<base>.<variant>)\n"
+        "  --help                prints this help\n"
+        "\n"
+        "Every archive is loaded back and each asset decoded before it is written. Exit status 0\n"
+        "when written (a line says what), 1 when the input cannot be packed (the reason on\n"
+        "standard error), 2 for a bad command line.\n",
+        stdout);
+    return 0;
+}
+
+// The line that tells what was written.
+void Wrote(const std::string& what, const std::string& out, const std::string& contents, size_t bytes) {
+    std::printf("gamehost-pack: wrote %s %s (%s, %zu bytes)\n", what.c_str(), out.c_str(), contents.c_str(),
+                bytes);
+}
+
+std::string Counted(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 int Fail(const std::string& why) {
@@ -60,6 +98,7 @@ int PackArchive(const std::vector<std::string>& args) {
     if (bytes.empty()) return Fail("cannot write the zip");
     if (!gh::ArchivePacker::Check(bytes, &error)) return Fail(error);
     if (!gh::FileUtil::WriteAll(out, bytes)) return Fail("cannot write " + out);
+    Wrote("archive", out, Counted(packer.index().assets.size(), "asset", "assets"), bytes.size());
     return 0;
 }
 
@@ -94,6 +133,10 @@ int PackManifest(const std::vector<std::string>& args) {
     if (bytes.empty() || !gh::ArchivePacker::Check(bytes, &error))
         return Fail(error.empty() ? "cannot write the zip" : error);
     if (!gh::FileUtil::WriteAll(out, bytes)) return Fail("cannot write " + out);
+    Wrote(
+        "manifest", out,
+        Counted(deps.size(), "archive", "archives") + ", " + Counted(variants.size(), "variant", "variants"),
+        bytes.size());
     return 0;
 }
 
@@ -102,6 +145,7 @@ int PackManifest(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     std::string command = argv[1];
+    if (command == "--help") return Help();
     std::vector<std::string> args(argv + 2, argv + argc);
     gh::RegisterSystemComponents();
     int status = command == "archive"    ? PackArchive(args)

@@ -26,8 +26,10 @@ std::string NeedsBool(const json& e, const char* key) {
     return e[key].is_boolean() ? "" : std::string(key) + " must be true or false";
 }
 
-bool IsFiniteNumber(const json& e, const char* key) {
-    return e.contains(key) && e[key].is_number() && std::isfinite(e[key].get<double>());
+// A number that a float holds (screen coordinates are floats).
+bool IsFloat(const json& e, const char* key) {
+    return e.contains(key) && e[key].is_number() &&
+           std::fabs(e[key].get<double>()) <= std::numeric_limits<float>::max();
 }
 
 // nlohmann's text after its "[json.exception.parse_error.101] " tag; for a syntax error it starts with
@@ -113,7 +115,7 @@ void EventFeed::RegisterPointerKinds() {
             const json& p = e["pointer"];
             if (!p.is_string() || (p != "down" && p != "up" && p != "move"))
                 return "unknown pointer kind " + p.dump() + " (known: \"down\", \"up\", \"move\")";
-            if (!IsFiniteNumber(e, "x") || !IsFiniteNumber(e, "y"))
+            if (!IsFloat(e, "x") || !IsFloat(e, "y"))
                 return "pointer needs the numbers \"x\" and \"y\" (screen pixels)";
             return "";
         });

@@ -11,8 +11,6 @@
 
 #include "EventFeed.h"
 #include "Register.h"
-#include "core/GameMgr.h"
-#include "core/LuaManager.h"
 #include "engine/android/SimulatedActivity.h"
 #include "engine/content/Resources.h"
 #include "engine/device/Application.h"
@@ -257,7 +255,7 @@ bool HostApp::WriteDump(const std::string& path, std::string* error) {
 }
 
 bool HostApp::CheckGameManager() {
-    if (World::FindObjectOfType<GameMgr>()) return true;
+    if (ScriptStartState() != ScriptStart::NoGameManager) return true;
     Log::Warning(
         "gamehost: the first scene '" + Application::firstScene() +
         "' has no game manager (an active scene object with a GameMgr component): no script will run");
@@ -370,13 +368,12 @@ int HostApp::RunFrames(const Options& o, EventFeed& events) {
             }
         }
         // The game manager runs Main.lua in its Start, in the first frame.
-        LuaManager* host = LuaManager::Existing();
-        const LuaManager::MainStatus main = host ? host->mainStatus() : LuaManager::MainStatus::NotRun;
-        if (main == LuaManager::MainStatus::Failed) {
+        const ScriptStart start = ScriptStartState();
+        if (start == ScriptStart::Failed) {
             Log::Error("gamehost: the app did not start: Main.lua could not be run");
             return 1;
         }
-        if (frame == 0 && hasGameMgr && main == LuaManager::MainStatus::NotRun)
+        if (frame == 0 && hasGameMgr && start == ScriptStart::Pending)
             Log::Warning("gamehost: the first scene '" + Application::firstScene() +
                          "' ran no script in its first frame: its game manager did not start");
         if (Application::IsQuitRequested()) {

@@ -21,11 +21,6 @@ using nlohmann::json;
 
 namespace {
 
-// "" when `e[key]` is a boolean, else the complaint.
-std::string NeedsBool(const json& e, const char* key) {
-    return e[key].is_boolean() ? "" : std::string(key) + " must be true or false";
-}
-
 // A number that a float holds (screen coordinates are floats).
 bool IsFloat(const json& e, const char* key) {
     return e.contains(key) && e[key].is_number() &&
@@ -53,29 +48,23 @@ void EventFeed::RegisterKind(const std::string& kind, Handler handler, Check che
     Kinds()[kind] = {std::move(handler), std::move(check)};
 }
 
+void EventFeed::RegisterFlagKind(const std::string& kind, void (*apply)(bool)) {
+    RegisterKind(
+        kind,
+        [kind, apply](const json& e) {
+            apply(e[kind].get<bool>());
+            return std::string();
+        },
+        [kind](const json& e) { return e[kind].is_boolean() ? "" : kind + " must be true or false"; });
+}
+
 void EventFeed::RegisterBuiltins() {
     if (Kinds().count("quit")) return;
-    RegisterKind(
-        "quit",
-        [](const json& e) {
-            if (e["quit"].get<bool>()) Application::Quit();
-            return std::string();
-        },
-        [](const json& e) { return NeedsBool(e, "quit"); });
-    RegisterKind(
-        "focus",
-        [](const json& e) {
-            Player::QueueFocus(e["focus"].get<bool>());
-            return std::string();
-        },
-        [](const json& e) { return NeedsBool(e, "focus"); });
-    RegisterKind(
-        "pause",
-        [](const json& e) {
-            Player::QueuePause(e["pause"].get<bool>());
-            return std::string();
-        },
-        [](const json& e) { return NeedsBool(e, "pause"); });
+    RegisterFlagKind("quit", [](bool quit) {
+        if (quit) Application::Quit();
+    });
+    RegisterFlagKind("focus", [](bool focus) { Player::QueueFocus(focus); });
+    RegisterFlagKind("pause", [](bool pause) { Player::QueuePause(pause); });
     RegisterKind(
         "message",
         [](const json& e) {

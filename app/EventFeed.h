@@ -46,6 +46,8 @@ private:
     };
     static std::map<std::string, Kind>& Kinds();
     static void RegisterBuiltins();
+    // A kind whose value is true or false, handed to `apply`.
+    static void RegisterFlagKind(const std::string& kind, void (*apply)(bool));
     static void RegisterPointerKinds();
     static void RegisterKeyboardKind();
     // What is wrong with entry `index`, or "" (then `kind` is its kind).

@@ -99,12 +99,12 @@ std::optional<HostApp::Options> HostApp::ParseArgs(const std::vector<std::string
             return &args[++i];
         };
         const std::string* v = nullptr;
-        if (a == "--capture") {
-            if (!ParseCapture(args, i, o, error)) return std::nullopt;
-            continue;
-        }
-        if (a == "--dump") {
-            if (!ParseDump(args, i, o, error)) return std::nullopt;
+        if (a == "--capture" || a == "--dump") {
+            // --capture FRAME FILE, --dump FRAME [FILE]
+            const bool capture = a == "--capture";
+            if (!ParseFrameAndFile(args, i, capture, capture ? o.captureFrame : o.dumpFrame,
+                                   capture ? o.captureFile : o.dumpFile, error))
+                return std::nullopt;
             continue;
         }
         if (a == "--log-frames") {
@@ -181,34 +181,21 @@ std::optional<HostApp::Options> HostApp::ParseArgs(const std::vector<std::string
     return o;
 }
 
-bool HostApp::ParseCapture(const std::vector<std::string>& args, size_t& i, Options& o, std::string* error) {
-    if (i + 2 >= args.size()) {
-        *error = "--capture needs a frame and a file";
+bool HostApp::ParseFrameAndFile(const std::vector<std::string>& args, size_t& i, bool fileRequired,
+                                std::optional<int64_t>& frame, std::string& file, std::string* error) {
+    const std::string option = args[i];
+    if (i + (fileRequired ? 2 : 1) >= args.size()) {
+        *error = option + (fileRequired ? " needs a frame and a file" : " needs a frame");
         return false;
     }
     int64_t n = 0;
     if (!ParseFrameNumber(args[++i], n)) {
-        *error = "--capture needs a whole number of frames";
+        *error = option + " needs a whole number of frames";
         return false;
     }
-    o.captureFrame = n;
-    o.captureFile = args[++i];
-    return true;
-}
-
-bool HostApp::ParseDump(const std::vector<std::string>& args, size_t& i, Options& o, std::string* error) {
-    if (i + 1 >= args.size()) {
-        *error = "--dump needs a frame";
-        return false;
-    }
-    int64_t n = 0;
-    if (!ParseFrameNumber(args[++i], n)) {
-        *error = "--dump needs a whole number of frames";
-        return false;
-    }
-    o.dumpFrame = n;
+    frame = n;
     // Options all start with "--": anything else after the frame is the file.
-    if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.dumpFile = args[++i];
+    if (fileRequired || (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)) file = args[++i];
     return true;
 }
 

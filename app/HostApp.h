@@ -50,10 +50,10 @@ private:
     // Sets up the simulated activity from --activity, or from the app package's rule file when it has
     // one. False (with `error`) for a file that cannot be read or is malformed.
     static bool LoadActivityRules(const Options& options, const std::string& appDir, std::string* error);
-    // --capture FRAME FILE, at args[i]; moves i past its values.
-    static bool ParseCapture(const std::vector<std::string>& args, size_t& i, Options& o, std::string* error);
-    // --dump FRAME [FILE], at args[i]; moves i past its values.
-    static bool ParseDump(const std::vector<std::string>& args, size_t& i, Options& o, std::string* error);
+    // The option at args[i] followed by a frame and a file (required, or optional: a next word that is
+    // no option); moves i past them.
+    static bool ParseFrameAndFile(const std::vector<std::string>& args, size_t& i, bool fileRequired,
+                                  std::optional<int64_t>& frame, std::string& file, std::string* error);
     // The screen as the software rasteriser reads it back, written as a PNG.
     static bool WriteCapture(const std::string& path, std::string* error);
     // Every root of the scene as a scene file (the template format), to `path` or standard output.

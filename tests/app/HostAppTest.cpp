@@ -114,6 +114,13 @@ protected:
         RegisterEngineComponents();
         return HostApp::Run(o);
     }
+    // The demo at 30 frames a second, for `frames` frames.
+    HostApp::Options DemoOptions(int64_t frames) {
+        HostApp::Options o = Options(GAMEHOST_SOURCE_DIR "/demo");
+        o.dt = 1.0 / 30;
+        o.frames = frames;
+        return o;
+    }
     HostApp::Options Options(std::string app) {
         HostApp::Options o;
         o.app = std::move(app);
@@ -220,9 +227,7 @@ TEST_F(HostAppTest, TheActivityRulesComeFromTheAppPackageOrTheCommandLine) {
 }
 
 TEST_F(HostAppTest, CaptureWritesTheDemosScreenAsAPng) {
-    HostApp::Options o = Options(GAMEHOST_SOURCE_DIR "/demo");
-    o.dt = 1.0 / 30;
-    o.frames = 40;
+    HostApp::Options o = DemoOptions(40);
     o.captureFrame = 30;
     o.captureFile = (dir.path() / "demo.png").string();
     ASSERT_EQ(HostApp::Run(o), 0);
@@ -417,9 +422,7 @@ TEST_F(HostAppTest, AStartThatRunsNoScriptIsReported) {
 }
 
 TEST_F(HostAppTest, DumpOfTheDemoReloadsAsAScene) {
-    HostApp::Options o = Options(GAMEHOST_SOURCE_DIR "/demo");
-    o.dt = 1.0 / 30;
-    o.frames = 3;
+    HostApp::Options o = DemoOptions(3);
     o.dumpFrame = 1;
     o.dumpFile = (dir.path() / "scene.json").string();
     ASSERT_EQ(HostApp::Run(o), 0);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "bind/LuaState.h"
+#include "engine/content/TextAsset.h"
 #include "engine/device/Application.h"
 #include "engine/device/Input.h"
 #include "engine/device/Screen.h"
@@ -92,6 +93,15 @@ void PublishObject(LuaState& s) {
         .Static("DontDestroyOnLoad", [](Object* o) {
             if (o) SceneObject::DontDestroyOnLoad(o);
         });
+}
+
+void PublishTextAsset(LuaState& s) {
+    s.Class<TextAsset>("TextAsset")
+        // asset.text: the file's bytes as a text (up to its first NUL, as every text)
+        .Property("text", &TextAsset::text)
+        // asset.bytes: every byte of the file, as a Lua string
+        .Property("bytes", &TextAsset::bytes)
+        .Bytes();
 }
 
 void PublishSceneObject(LuaState& s) {
@@ -550,6 +560,7 @@ void PublishWaits(LuaState& s) {
 void RegisterEngineClasses(LuaState& s) {
     // Bases before the classes that derive from them.
     PublishObject(s);
+    PublishTextAsset(s);
     PublishSceneObject(s);
     PublishComponent(s);
     PublishTransform(s);

@@ -1,17 +1,43 @@
 #include "EventFeed.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/device/Application.h"
 #include "engine/device/Input.h"
 #include "engine/io/FileUtil.h"
 #include "engine/log/Log.h"
 #include "engine/loop/Player.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/TouchScreenKeyboard.h"
 
 namespace gh {
 
 using nlohmann::json;
+
+namespace {
+
+// A number that a float holds (screen coordinates are floats).
+bool IsFloat(const json& e, const char* key) {
+    return e.contains(key) && e[key].is_number() &&
+           std::fabs(e[key].get<double>()) <= std::numeric_limits<float>::max();
+}
+
+// nlohmann's text after its "[json.exception.parse_error.101] " tag; for a syntax error it starts with
+// "parse error at line L, column C: ", of which the part from "line" on is kept.
+std::string DescribeJsonError(const json::exception& e) {
+    std::string what = e.what();
+    if (size_t tag = what.find("] "); what.rfind("[json.exception", 0) == 0 && tag != std::string::npos)
+        what = what.substr(tag + 2);
+    if (what.rfind("parse error at line ", 0) == 0) what = what.substr(std::string("parse error at ").size());
+    return what;
+}
+
+}  // namespace
 
 std::map<std::string, EventFeed::Kind>& EventFeed::Kinds() {
     static std::map<std::string, Kind> kinds;
@@ -22,27 +48,91 @@ void EventFeed::RegisterKind(const std::string& kind, Handler handler, Check che
     Kinds()[kind] = {std::move(handler), std::move(check)};
 }
 
+void EventFeed::RegisterFlagKind(const std::string& kind, void (*apply)(bool)) {
+    RegisterKind(
+        kind,
+        [kind, apply](const json& e) {
+            apply(e[kind].get<bool>());
+            return std::string();
+        },
+        [kind](const json& e) { return e[kind].is_boolean() ? "" : kind + " must be true or false"; });
+}
+
 void EventFeed::RegisterBuiltins() {
-    auto& k = Kinds();
-    if (k.count("quit")) return;
-    k["quit"].handler = [](const json& e) {
-        if (e.value("quit", false)) Application::Quit();
-    };
-    k["focus"].handler = [](const json& e) { Player::QueueFocus(e.value("focus", true)); };
-    k["pause"].handler = [](const json& e) { Player::QueuePause(e.value("pause", false)); };
-    k["pointer"].handler = [](const json& e) {
-        std::string kind = e.value("pointer", std::string());
-        Input::PointerKind pk = kind == "down" ? Input::PointerKind::Down
-                                : kind == "up" ? Input::PointerKind::Up
-                                               : Input::PointerKind::Move;
-        Input::QueuePointer(pk, {e.value("x", 0.0f), e.value("y", 0.0f)});
-    };
-    k["message"].handler = [](const json& e) {
-        const json& m = e["message"];
-        Player::QueueMessage(m.value("object", std::string()), m.value("method", std::string()),
-                             m.value("text", std::string()));
-    };
+    if (Kinds().count("quit")) return;
+    RegisterFlagKind("quit", [](bool quit) {
+        if (quit) Application::Quit();
+    });
+    RegisterFlagKind("focus", [](bool focus) { Player::QueueFocus(focus); });
+    RegisterFlagKind("pause", [](bool pause) { Player::QueuePause(pause); });
+    RegisterKind(
+        "message",
+        [](const json& e) {
+            const json& m = e["message"];
+            Player::QueueMessage(m["object"].get<std::string>(), m["method"].get<std::string>(),
+                                 m.value("text", std::string()));
+            return std::string();
+        },
+        [](const json& e) -> std::string {
+            const json& m = e["message"];
+            if (!m.is_object()) return "message must be an object";
+            if (!(m.contains("object") && m["object"].is_string() && m.contains("method") &&
+                  m["method"].is_string()))
+                return "message needs texts \"object\" and \"method\"";
+            if (m.contains("text") && !m["text"].is_string()) return "message \"text\" must be a text";
+            return "";
+        });
+    RegisterPointerKinds();
     RegisterKeyboardKind();
+}
+
+// {"pointer": "down"|"up"|"move", "x": .., "y": ..} in screen pixels; {"click": PATH} presses and
+// releases at the centre of the rect of the active scene object PATH names ("Canvas/Main/.../BtnOk"),
+// found when the entry is delivered, so a scripted click follows layout and screen size.
+void EventFeed::RegisterPointerKinds() {
+    RegisterKind(
+        "pointer",
+        [](const json& e) {
+            const std::string kind = e["pointer"].get<std::string>();
+            const Input::PointerKind pk = kind == "down" ? Input::PointerKind::Down
+                                          : kind == "up" ? Input::PointerKind::Up
+                                                         : Input::PointerKind::Move;
+            Input::QueuePointer(pk, {e["x"].get<float>(), e["y"].get<float>()});
+            return std::string();
+        },
+        [](const json& e) -> std::string {
+            const json& p = e["pointer"];
+            if (!p.is_string() || (p != "down" && p != "up" && p != "move"))
+                return "unknown pointer kind " + p.dump() + " (known: \"down\", \"up\", \"move\")";
+            if (!IsFloat(e, "x") || !IsFloat(e, "y"))
+                return "pointer needs the numbers \"x\" and \"y\" (screen pixels)";
+            return "";
+        });
+    RegisterKind(
+        "click",
+        [](const json& e) -> std::string {
+            const std::string path = e["click"].get<std::string>();
+            SceneObject* go = SceneObject::Find(path);
+            if (!go) return "click: no active scene object at " + path;
+            RectTransform* rect = go->rectTransform();
+            if (!rect) return "click: " + path + " has no rect";
+            auto* canvas = go->GetComponentInParent<Canvas>();
+            if (!canvas) return "click: " + path + " is on no canvas";
+            // The layout as the event system will see it at this frame's input step.
+            Canvas::ForceUpdateCanvases();
+            const Vector3 centre = rect->TransformPoint(Vector3(rect->rect().center()));
+            const Vector2 at =
+                RectTransformUtility::WorldToScreenPoint(canvas->rootCanvas()->EventCamera(), centre);
+            Input::QueuePointer(Input::PointerKind::Down, at);
+            Input::QueuePointer(Input::PointerKind::Up, at);
+            return std::string();
+        },
+        [](const json& e) -> std::string {
+            const json& c = e["click"];
+            if (!c.is_string() || c.get_ref<const std::string&>().empty())
+                return "click needs the path of a scene object (\"Canvas/Main/...\")";
+            return "";
+        });
 }
 
 // {"keyboard": "type", "text": T} types T into the visible on-screen keyboard (after what it holds);
@@ -56,7 +146,7 @@ void EventFeed::RegisterKeyboardKind() {
             if (!k || !k->active()) {
                 Log::Warning("gamehost: keyboard " + action + " at frame " +
                              std::to_string(e["frame"].get<int64_t>()) + ": no on-screen keyboard is open");
-                return;
+                return std::string();
             }
             if (action == "type")
                 k->SetText(k->text() + e["text"].get<std::string>());
@@ -64,6 +154,7 @@ void EventFeed::RegisterKeyboardKind() {
                 k->Finish();
             else
                 k->Cancel();
+            return std::string();
         },
         [](const json& e) -> std::string {
             const json& a = e["keyboard"];
@@ -84,51 +175,75 @@ bool EventFeed::Load(const std::string& path, std::string* error) {
     return Parse(*text, error);
 }
 
+std::string EventFeed::CheckEntry(const json& e, size_t index, std::string& kind) {
+    const std::string name = "events entry " + std::to_string(index);
+    if (!e.is_object() || !e.contains("frame")) return name + " has no frame number";
+    const json& f = e["frame"];
+    const bool wholeFrame =
+        f.is_number_unsigned()
+            ? f.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+            : f.is_number_integer() && f.get<int64_t>() >= 0;
+    if (!wholeFrame) return name + " has no frame number";
+    std::vector<std::string> kinds;
+    for (auto it = e.begin(); it != e.end(); ++it)
+        if (Kinds().count(it.key())) kinds.push_back(it.key());
+    if (kinds.empty()) return name + " has no known kind";
+    if (kinds.size() > 1)
+        return name + " has more than one kind (\"" + kinds[0] + "\", \"" + kinds[1] + "\")";
+    kind = kinds[0];
+    if (const Check& check = Kinds()[kind].check)
+        if (std::string wrong = check(e); !wrong.empty()) return name + ": " + wrong;
+    return "";
+}
+
 bool EventFeed::Parse(const std::string& text, std::string* error) {
     RegisterBuiltins();
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_array()) {
+    m_entries.clear();
+    m_next = 0;
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::exception& e) {
+        // Syntax errors (with their line and column), and numbers beyond a double's range.
+        *error = "events file is not valid JSON: " + DescribeJsonError(e);
+        return false;
+    }
+    if (!doc.is_array()) {
         *error = "events file is not a JSON list";
         return false;
     }
-    m_entries.clear();
-    m_next = 0;
+    std::vector<Entry> entries;
     for (size_t i = 0; i < doc.size(); ++i) {
-        const json& e = doc[i];
-        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() ||
-            e["frame"].get<int64_t>() < 0) {
-            *error = "events entry " + std::to_string(i) + " has no frame number";
-            return false;
-        }
         std::string kind;
-        for (auto it = e.begin(); it != e.end(); ++it)
-            if (Kinds().count(it.key())) kind = it.key();
-        if (kind.empty()) {
-            *error = "events entry " + std::to_string(i) + " has no known kind";
+        if (std::string wrong = CheckEntry(doc[i], i, kind); !wrong.empty()) {
+            *error = wrong;
             return false;
         }
-        if (kind == "message" && !e["message"].is_object()) {
-            *error = "events entry " + std::to_string(i) + ": message must be an object";
-            return false;
-        }
-        if (const Check& check = Kinds()[kind].check) {
-            if (std::string wrong = check(e); !wrong.empty()) {
-                *error = "events entry " + std::to_string(i) + ": " + wrong;
-                return false;
-            }
-        }
-        m_entries.push_back({e["frame"].get<int64_t>(), kind, e});
+        entries.push_back({i, doc[i]["frame"].get<int64_t>(), kind, std::move(doc[i])});
     }
-    std::stable_sort(m_entries.begin(), m_entries.end(),
+    std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
+    m_entries = std::move(entries);
     return true;
 }
 
-void EventFeed::Deliver(int64_t frame) {
+bool EventFeed::Deliver(int64_t frame, std::string* error) {
     while (m_next < m_entries.size() && m_entries[m_next].frame <= frame) {
         const Entry& e = m_entries[m_next++];
-        Kinds()[e.kind].handler(e.value);
+        if (std::string why = Kinds()[e.kind].handler(e.value); !why.empty()) {
+            *error = "events entry " + std::to_string(e.index) + " (frame " + std::to_string(e.frame) +
+                     "): " + why;
+            return false;
+        }
     }
+    return true;
+}
+
+void EventFeed::WarnUndelivered(int64_t framesRun) const {
+    for (size_t i = m_next; i < m_entries.size(); ++i)
+        Log::Warning("gamehost: events entry " + std::to_string(m_entries[i].index) + " (frame " +
+                     std::to_string(m_entries[i].frame) + ") was not delivered: the run ended after " +
+                     std::to_string(framesRun) + " frames");
 }
 
 }  // namespace gh

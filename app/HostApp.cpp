@@ -1,5 +1,7 @@
 #include "HostApp.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,16 +22,73 @@
 #include "engine/render/CanvasRasterizer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/TemplateIO.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 namespace gh {
 
+namespace {
+
+// A frame number of the command line: a whole number from 0.
+bool ParseFrameNumber(const std::string& text, int64_t& n) {
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end || v < 0 || errno == ERANGE) return false;
+    n = v;
+    return true;
+}
+
+}  // namespace
+
 const char* HostApp::Usage() {
-    return "usage: gamehost --app DIR [--data DIR] [--frames N] [--dt SECONDS] [--events FILE] [--log FILE] "
-           "[--screen WxH] [--activity FILE] [--capture FRAME FILE]";
+    return "usage: gamehost --app DIR [--data DIR] [--frames N] [--dt SECONDS] [--events FILE] [--log FILE]\n"
+           "                [--log-level I|W|E] [--log-frames] [--screen WxH] [--activity FILE]\n"
+           "                [--capture FRAME FILE] [--dump FRAME [FILE]]\n"
+           "       gamehost --help";
+}
+
+std::string HostApp::Help() {
+    return std::string(Usage()) +
+           "\n\n"
+           "Boots the app package DIR headless, runs its frames and prints the engine log, one line per "
+           "entry\n"
+           "([I] information, [W] warning, [E] error).\n"
+           "\n"
+           "  --app DIR             the app package: app.json, Resources/, StreamingAssets/ (required)\n"
+           "  --data DIR            the persistent data folder, holding the download folder\n"
+           "                        (default ./gamehost-data)\n"
+           "  --frames N            stop after N frames (numbered from 0); without it, run until the app "
+           "quits\n"
+           "  --dt SECONDS          a fixed virtual frame time (above 0, at most 10): frames run back to "
+           "back;\n"
+           "                        without it, real time paced at the app's frame rate\n"
+           "  --events FILE         timed inputs: a JSON list of {\"frame\": N, <kind>: ...} "
+           "(docs/player.md)\n"
+           "  --log FILE            also write every log line to FILE\n"
+           "  --log-level I|W|E     the least level standard output shows (default I); --log keeps every "
+           "line\n"
+           "  --log-frames          start each log line with the number of the frame that wrote it\n"
+           "  --screen WxH          the screen size in pixels (default 1334x750)\n"
+           "  --activity FILE       the simulated activity's rule file (default: activity.json of the app)\n"
+           "  --capture FRAME FILE  after frame FRAME, write the screen to FILE as a PNG\n"
+           "  --dump FRAME [FILE]   after frame FRAME, write the scene hierarchy as a scene file to FILE,\n"
+           "                        or to standard output\n"
+           "  --help                print this help and exit\n"
+           "\n"
+           "Exit status: 0 after a normal quit (the app quit, an events file quit entry, or N frames ran);\n"
+           "1 when the app package, its first scene or its Main.lua cannot be loaded, or a capture or dump\n"
+           "cannot be written; 2 for a bad command line, events file or activity rule file.\n";
 }
 
 std::optional<HostApp::Options> HostApp::ParseArgs(const std::vector<std::string>& args, std::string* error) {
     Options o;
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+        o.help = true;
+        return o;
+    }
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string* {
@@ -40,12 +99,20 @@ std::optional<HostApp::Options> HostApp::ParseArgs(const std::vector<std::string
             return &args[++i];
         };
         const std::string* v = nullptr;
-        if (a == "--capture") {
-            if (!ParseCapture(args, i, o, error)) return std::nullopt;
+        if (a == "--capture" || a == "--dump") {
+            // --capture FRAME FILE, --dump FRAME [FILE]
+            const bool capture = a == "--capture";
+            if (!ParseFrameAndFile(args, i, capture, capture ? o.captureFrame : o.dumpFrame,
+                                   capture ? o.captureFile : o.dumpFile, error))
+                return std::nullopt;
+            continue;
+        }
+        if (a == "--log-frames") {
+            o.logFrames = true;
             continue;
         }
         if (a == "--app" || a == "--data" || a == "--frames" || a == "--dt" || a == "--events" ||
-            a == "--log" || a == "--screen" || a == "--activity") {
+            a == "--log" || a == "--screen" || a == "--activity" || a == "--log-level") {
             if (!(v = value())) return std::nullopt;
         } else {
             *error = "unknown option " + a;
@@ -57,8 +124,8 @@ std::optional<HostApp::Options> HostApp::ParseArgs(const std::vector<std::string
         } else if (a == "--data") {
             o.data = *v;
         } else if (a == "--frames") {
-            long long n = std::strtoll(v->c_str(), &end, 10);
-            if (end == v->c_str() || *end || n < 0) {
+            int64_t n = 0;
+            if (!ParseFrameNumber(*v, n)) {
                 *error = "--frames needs a whole number of frames";
                 return std::nullopt;
             }
@@ -74,6 +141,17 @@ std::optional<HostApp::Options> HostApp::ParseArgs(const std::vector<std::string
             o.events = *v;
         } else if (a == "--log") {
             o.log = *v;
+        } else if (a == "--log-level") {
+            if (*v == "I")
+                o.logLevel = LogLevel::Info;
+            else if (*v == "W")
+                o.logLevel = LogLevel::Warning;
+            else if (*v == "E")
+                o.logLevel = LogLevel::Error;
+            else {
+                *error = "--log-level needs I, W or E";
+                return std::nullopt;
+            }
         } else if (a == "--activity") {
             o.activity = *v;
         } else if (a == "--screen") {
@@ -96,23 +174,28 @@ std::optional<HostApp::Options> HostApp::ParseArgs(const std::vector<std::string
         *error = "--capture needs a frame that runs (below --frames)";
         return std::nullopt;
     }
+    if (o.dumpFrame && o.frames && *o.dumpFrame >= *o.frames) {
+        *error = "--dump needs a frame that runs (below --frames)";
+        return std::nullopt;
+    }
     return o;
 }
 
-bool HostApp::ParseCapture(const std::vector<std::string>& args, size_t& i, Options& o, std::string* error) {
-    if (i + 2 >= args.size()) {
-        *error = "--capture needs a frame and a file";
+bool HostApp::ParseFrameAndFile(const std::vector<std::string>& args, size_t& i, bool fileRequired,
+                                std::optional<int64_t>& frame, std::string& file, std::string* error) {
+    const std::string option = args[i];
+    if (i + (fileRequired ? 2 : 1) >= args.size()) {
+        *error = option + (fileRequired ? " needs a frame and a file" : " needs a frame");
         return false;
     }
-    const std::string& frame = args[++i];
-    char* end = nullptr;
-    long long n = std::strtoll(frame.c_str(), &end, 10);
-    if (end == frame.c_str() || *end || n < 0) {
-        *error = "--capture needs a whole number of frames";
+    int64_t n = 0;
+    if (!ParseFrameNumber(args[++i], n)) {
+        *error = option + " needs a whole number of frames";
         return false;
     }
-    o.captureFrame = n;
-    o.captureFile = args[++i];
+    frame = n;
+    // Options all start with "--": anything else after the frame is the file.
+    if (fileRequired || (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)) file = args[++i];
     return true;
 }
 
@@ -139,10 +222,44 @@ bool HostApp::LoadActivityRules(const Options& o, const std::string& appDir, std
     return SimulatedActivity::LoadFile(path, error);
 }
 
+bool HostApp::WriteDump(const std::string& path, std::string* error) {
+    std::vector<const SceneObject*> roots;
+    for (const Transform* t : World::RootTransforms())
+        if (t->IsAlive()) roots.push_back(t->gameObject());
+    const std::string text = TemplateIO::SaveScene(roots).dump(1) + "\n";
+    const std::string frame = std::to_string(Time::frameCount() - 1);
+    if (path.empty()) {
+        Log::Info("gamehost: the scene after frame " + frame + " follows");
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return true;
+    }
+    if (!FileUtil::WriteAll(path, text)) {
+        *error = "cannot write the dump " + path;
+        return false;
+    }
+    Log::Info("gamehost: dumped frame " + frame + " to " + path);
+    return true;
+}
+
+bool HostApp::CheckGameManager() {
+    if (ScriptStartState() != ScriptStart::NoGameManager) return true;
+    Log::Warning(
+        "gamehost: the first scene '" + Application::firstScene() +
+        "' has no game manager (an active scene object with a GameMgr component): no script will run");
+    return false;
+}
+
 int HostApp::Run(const Options& o) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    int stdoutSink = Log::AddSink([](LogLevel level, std::string_view text) {
+    // The log line as both sinks write it.
+    auto format = [&o](LogLevel level, std::string_view text) {
         std::string line = Log::Format(level, text);
+        if (o.logFrames) line = std::to_string(Time::frameCount()) + " " + line;
+        return line;
+    };
+    int stdoutSink = Log::AddSink([&o, format](LogLevel level, std::string_view text) {
+        if (level < o.logLevel) return;
+        std::string line = format(level, text);
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);
     });
@@ -155,8 +272,8 @@ int HostApp::Run(const Options& o) {
             Log::RemoveSink(stdoutSink);
             return 2;
         }
-        fileSink = Log::AddSink([&logFile](LogLevel level, std::string_view text) {
-            logFile << Log::Format(level, text) << '\n';
+        fileSink = Log::AddSink([&logFile, format](LogLevel level, std::string_view text) {
+            logFile << format(level, text) << '\n';
             logFile.flush();
         });
     }
@@ -191,13 +308,24 @@ int HostApp::Run(const Options& o) {
     }
 
     if (!SceneManager::LoadScene(Application::firstScene())) return finish(1);
+    const int status = RunFrames(o, events);
+    Player::Shutdown();
+    return finish(status);
+}
 
+int HostApp::RunFrames(const Options& o, EventFeed& events) {
+    const bool hasGameMgr = CheckGameManager();
     int status = 0;
-    bool captured = false;
+    std::string error;
+    bool captured = false, dumped = false;
+    int64_t frame = 0;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    for (int64_t frame = 0; !o.frames || frame < *o.frames; ++frame) {
-        events.Deliver(Time::frameCount());
+    for (; !o.frames || frame < *o.frames; ++frame) {
+        if (!events.Deliver(frame, &error)) {
+            Log::Error("gamehost: " + error);
+            return 2;
+        }
         if (o.dt) {
             Player::Step(*o.dt);
         } else {
@@ -219,14 +347,37 @@ int HostApp::Run(const Options& o) {
                 status = 1;
             }
         }
-        if (Application::IsQuitRequested()) break;
+        if (o.dumpFrame && frame == *o.dumpFrame) {
+            dumped = true;
+            if (!WriteDump(o.dumpFile, &error)) {
+                Log::Error("gamehost: " + error);
+                status = 1;
+            }
+        }
+        // The game manager runs Main.lua in its Start, in the first frame.
+        const ScriptStart start = ScriptStartState();
+        if (start == ScriptStart::Failed) {
+            Log::Error("gamehost: the app did not start: Main.lua could not be run");
+            return 1;
+        }
+        if (frame == 0 && hasGameMgr && start == ScriptStart::Pending)
+            Log::Warning("gamehost: the first scene '" + Application::firstScene() +
+                         "' ran no script in its first frame: its game manager did not start");
+        if (Application::IsQuitRequested()) {
+            ++frame;
+            break;
+        }
     }
     if (o.captureFrame && !captured) {
         Log::Error("gamehost: the run ended before frame " + std::to_string(*o.captureFrame) + " to capture");
         status = 1;
     }
-    Player::Shutdown();
-    return finish(status);
+    if (o.dumpFrame && !dumped) {
+        Log::Error("gamehost: the run ended before frame " + std::to_string(*o.dumpFrame) + " to dump");
+        status = 1;
+    }
+    events.WarnUndelivered(frame);
+    return status;
 }
 
 }  // namespace gh

@@ -12,5 +12,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gamehost: %s\n%s\n", error.c_str(), gh::HostApp::Usage());
         return 2;
     }
+    if (options->help) {
+        std::fputs(gh::HostApp::Help().c_str(), stdout);
+        return 0;
+    }
     return gh::HostApp::Run(*options);
 }

@@ -13,6 +13,7 @@
 #include "core/Singletion.h"
 #include "core/TimerMgr.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/World.h"
 #include "net/NetClientRegistration.h"
 #include "net/NetRegistration.h"
 #include "net/TCPClientMgr.h"
@@ -86,6 +87,14 @@ void PublishSystemClasses(LuaState& lua) {
     PublishComponentAccessor<CameraMgr>(lua, "ComponentSingletion_CameraMgr");
     PublishComponentAccessor<TimerMgr>(lua, "ComponentSingletion_TimerMgr");
     PublishPlainAccessor<HttpRequestMgr>(lua, "Singletion_HttpRequestMgr");
+}
+
+ScriptStart ScriptStartState() {
+    if (LuaManager* host = LuaManager::Existing()) {
+        if (host->mainStatus() == LuaManager::MainStatus::Ran) return ScriptStart::Ran;
+        if (host->mainStatus() == LuaManager::MainStatus::Failed) return ScriptStart::Failed;
+    }
+    return World::FindObjectOfType<GameMgr>() ? ScriptStart::Pending : ScriptStart::NoGameManager;
 }
 
 }  // namespace gh

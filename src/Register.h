@@ -12,4 +12,10 @@ class LuaState;
 // The one ordered list of what the system publishes to a new Lua state.
 void PublishSystemClasses(LuaState& lua);
 
+// Where the start of the scripts stands, for whoever boots the system: the scene has no game manager
+// (no active GameMgr) to start them, its game manager has not run Main.lua yet, it ran it, or Main.lua
+// could not be read, compiled or run.
+enum class ScriptStart { NoGameManager, Pending, Ran, Failed };
+ScriptStart ScriptStartState();
+
 }  // namespace gh

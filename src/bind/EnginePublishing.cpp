@@ -4,6 +4,7 @@ namespace gh {
 
 void PublishEngineBase(LuaState& state) {
     PublishEngineObject(state);
+    PublishEngineContent(state);
     PublishEngineScene(state);
     PublishEngineMath(state);
     PublishEngineLoop(state);

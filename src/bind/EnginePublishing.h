@@ -7,11 +7,10 @@ class LuaState;
 // The engine's classes for scripts, one publishing function per engine module (src/bind/engine/,
 // split as src/engine is). docs/scripting.md follows the member comments there.
 
-// The modules every state has from the start, in this order: object (Object), scene (SceneObject,
-// Component, Behaviour, Transform, RectTransform), math (Vector2, Vector3, Vector4, Color, Quaternion,
-// Rect), loop (Time, the wait descriptions, RoutineHandle), device (Application, Screen, Input), log
-// (Log).
-// A LuaState publishes them when it opens (unless its options say not to).
+// The modules every state has from the start, in this order: object (Object), content (TextAsset),
+// scene (SceneObject, Component, Behaviour, Transform, RectTransform), math (Vector2, Vector3, Vector4,
+// Color, Quaternion, Rect), loop (Time, the wait descriptions, RoutineHandle), device (Application,
+// Screen, Input), log (Log). A LuaState publishes them when it opens (unless its options say not to).
 void PublishEngineBase(LuaState& state);
 
 // The modules the system publishes first of its own list, in this order: render (Texture2D, Sprite,
@@ -26,6 +25,7 @@ void PublishEngineModules(LuaState& state);
 
 // One module each.
 void PublishEngineObject(LuaState& state);
+void PublishEngineContent(LuaState& state);
 void PublishEngineScene(LuaState& state);
 void PublishEngineMath(LuaState& state);
 void PublishEngineLoop(LuaState& state);

@@ -83,7 +83,9 @@ LuaValue LuaManager::Require(const std::string& filename) {
 
 void LuaManager::StartMain() {
     if (!lua) return;
+    m_mainStatus = MainStatus::Failed;
     lua->DoFile("Main.lua");
+    m_mainStatus = MainStatus::Ran;
     if (LuaPtr<LuaFunction> main = lua->GetFunction("Main")) main->Call();
 }
 

@@ -52,11 +52,16 @@ public:
     LuaValue Require(const std::string& filename);
     // Runs "Main.lua" and calls its global "Main".
     void StartMain();
+    // How StartMain went: NotRun before it, Failed when "Main.lua" could not be read, compiled or run
+    // (its error goes to whoever called StartMain), Ran once the file ran.
+    enum class MainStatus { NotRun, Ran, Failed };
+    MainStatus mainStatus() const { return m_mainStatus; }
 
 private:
     void InitLuaPath();
     void StartLooper();
 
+    MainStatus m_mainStatus = MainStatus::NotRun;
     static inline Publishing s_publishing;
 };
 

@@ -7,12 +7,16 @@
 //    "contains": ["text"],                            must appear somewhere in some line
 //    "absent": ["[E]"],                               must appear in no line
 //    "count": {"[I] Start": 2},                       exact number of whole-line matches
+//    "log": {"lines": [...], "absent": [...], ...},    the same checks of the --log file, which apptest
+//                                                     then asks for
 //    "devserver": true}                               run against gamehost-devserver (below)
 // In every expected text, ${DATA} stands for the data folder as the player sees it (absolute).
 //
-// With "devserver", the development server (apptest's fourth argument) is started on a free loopback
-// port first, its first output line is written to the data folder as devserver.json (as the demo runner
-// does), and the server is stopped once the player has ended.
+//   apptest GAMEHOST APPDIR DATADIR [--expect FILE] [--devserver PROGRAM]
+// --expect names another file than APPDIR/expect.json (for an app package run several ways). With
+// "devserver", the development server PROGRAM is started on a free loopback port first, its first
+// output line is written to the data folder as devserver.json (as the demo runner does), and the
+// server is stopped once the player has ended.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -21,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -40,6 +45,48 @@ static std::string Quote(const std::string& s) {
             out += c;
     }
     return out + "'";
+}
+
+static std::vector<std::string> ReadLines(std::istream& in) {
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The checks of "lines", "contains", "absent" and "count" in `expect` over `lines`.
+static void Check(const json& expect, const std::vector<std::string>& lines,
+                  const std::function<std::string(std::string)>& expand, const std::string& where,
+                  std::vector<std::string>& failures) {
+    size_t at = 0;
+    for (auto& l : expect.value("lines", json::array())) {
+        std::string want = expand(l.get<std::string>());
+        while (at < lines.size() && lines[at] != want) ++at;
+        if (at == lines.size()) {
+            failures.push_back(where + "missing (in order): " + want);
+            break;
+        }
+        ++at;
+    }
+    for (auto& c : expect.value("contains", json::array())) {
+        std::string want = expand(c.get<std::string>());
+        bool found = false;
+        for (auto& line : lines) found = found || line.find(want) != std::string::npos;
+        if (!found) failures.push_back(where + "missing text: " + want);
+    }
+    for (auto& c : expect.value("absent", json::array())) {
+        std::string bad = expand(c.get<std::string>());
+        for (auto& line : lines)
+            if (line.find(bad) != std::string::npos) failures.push_back(where + "unexpected: " + line);
+    }
+    const json counts = expect.value("count", json::object());
+    for (auto& [key, n] : counts.items()) {
+        std::string want = expand(key);
+        int got = 0;
+        for (auto& line : lines) got += line == want;
+        if (got != n.get<int>())
+            failures.push_back(where + "\"" + want + "\" seen " + std::to_string(got) + " times, expected " +
+                               n.dump());
+    }
 }
 
 // A started gamehost-devserver: stopped when this goes.
@@ -73,16 +120,30 @@ struct DevServer {
 };
 
 int main(int argc, char** argv) {
-    if (argc != 4 && argc != 5) {
-        std::cerr << "usage: apptest GAMEHOST APPDIR DATADIR [DEVSERVER]\n";
+    const char* usage = "usage: apptest GAMEHOST APPDIR DATADIR [--expect FILE] [--devserver PROGRAM]\n";
+    if (argc < 4) {
+        std::cerr << usage;
         return 2;
     }
     std::string gamehost = argv[1];
     fs::path app = argv[2], data = argv[3];
-    std::ifstream in(app / "expect.json");
+    fs::path expectFile = app / "expect.json";
+    std::string devserverProgram;
+    for (int i = 4; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc || (option != "--expect" && option != "--devserver")) {
+            std::cerr << usage;
+            return 2;
+        }
+        if (option == "--expect")
+            expectFile = argv[++i];
+        else
+            devserverProgram = argv[++i];
+    }
+    std::ifstream in(expectFile);
     json expect = json::parse(in, nullptr, false);
     if (expect.is_discarded() || !expect.is_object()) {
-        std::cerr << "bad expect.json in " << app << "\n";
+        std::cerr << "bad " << expectFile << "\n";
         return 2;
     }
 
@@ -98,7 +159,7 @@ int main(int argc, char** argv) {
 
     DevServer devserver;
     if (expect.value("devserver", false)) {
-        if (argc != 5 || !devserver.Start(argv[4])) {
+        if (devserverProgram.empty() || !devserver.Start(devserverProgram)) {
             std::cerr << "cannot start the development server\n";
             return 2;
         }
@@ -109,6 +170,8 @@ int main(int argc, char** argv) {
     if (expect.contains("events"))
         cmd += " --events " + Quote((app / expect["events"].get<std::string>()).string());
     for (auto& a : expect.value("args", json::array())) cmd += " " + Quote(a.get<std::string>());
+    const fs::path logFile = data / "gamehost.log";
+    if (expect.contains("log")) cmd += " --log " + Quote(logFile.string());
     cmd += " 2>&1";
 
     FILE* p = popen(cmd.c_str(), "r");
@@ -145,35 +208,10 @@ int main(int argc, char** argv) {
         failures.push_back("exit status " + std::to_string(status) + ", expected " +
                            std::to_string(wantStatus));
 
-    size_t at = 0;
-    for (auto& l : expect.value("lines", json::array())) {
-        std::string want = expand(l.get<std::string>());
-        while (at < lines.size() && lines[at] != want) ++at;
-        if (at == lines.size()) {
-            failures.push_back("missing (in order): " + want);
-            break;
-        }
-        ++at;
-    }
-    for (auto& c : expect.value("contains", json::array())) {
-        std::string want = expand(c.get<std::string>());
-        bool found = false;
-        for (auto& line : lines) found = found || line.find(want) != std::string::npos;
-        if (!found) failures.push_back("missing text: " + want);
-    }
-    for (auto& c : expect.value("absent", json::array())) {
-        std::string bad = expand(c.get<std::string>());
-        for (auto& line : lines)
-            if (line.find(bad) != std::string::npos) failures.push_back("unexpected: " + line);
-    }
-    const json counts = expect.value("count", json::object());
-    for (auto& [key, n] : counts.items()) {
-        std::string want = expand(key);
-        int got = 0;
-        for (auto& line : lines) got += line == want;
-        if (got != n.get<int>())
-            failures.push_back("\"" + want + "\" seen " + std::to_string(got) + " times, expected " +
-                               n.dump());
+    Check(expect, lines, expand, "", failures);
+    if (expect.contains("log")) {
+        std::ifstream log(logFile);
+        Check(expect["log"], ReadLines(log), expand, "log file: ", failures);
     }
 
     if (failures.empty()) return 0;

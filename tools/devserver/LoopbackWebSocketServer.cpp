@@ -28,13 +28,7 @@ namespace {
 
 template <class F>
 void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error(e.what());
-    } catch (...) {
-        Log::Error("LoopbackWebSocketServer: a handler failed");
-    }
+    Log::Guarded("", "LoopbackWebSocketServer: a handler failed", std::forward<F>(f));
 }
 
 }  // namespace

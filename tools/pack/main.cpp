@@ -4,6 +4,7 @@
 //   gamehost-pack manifest OUT NAME=DEP,DEP... [NAME=...] [--variant NAME]...
 //   gamehost-pack res OUT.zip FOLDER VERSION
 //   gamehost-pack update OUTDIR FOLDER VERSION [--key KEY.pem]
+//   gamehost-pack --help
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -19,13 +20,59 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: gamehost-pack archive OUT FOLDER [--index INDEX.json]\n"
+    "       gamehost-pack manifest OUT NAME=DEP,DEP... [NAME=...] [--variant NAME]...\n"
+    "       gamehost-pack res OUT.zip FOLDER VERSION\n"
+    "       gamehost-pack update OUTDIR FOLDER VERSION [--key KEY.pem]\n"
+    "       gamehost-pack --help\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: gamehost-pack archive OUT FOLDER [--index INDEX.json]\n"
-                 "       gamehost-pack manifest OUT NAME=DEP,DEP... [NAME=...] [--variant NAME]...\n"
-                 "       gamehost-pack res OUT.zip FOLDER VERSION\n"
-                 "       gamehost-pack update OUTDIR FOLDER VERSION [--key KEY.pem]\n");
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+int Help() {
+    std::fputs(kUsage, stdout);
+    std::fputs(
+        "\n"
+        "Builds the packed asset archives and the manifest archive of a download folder, and the\n"
+        "pieces of a release: the built-in Res.zip and the update tree.\n"
+        "\n"
+        "  archive OUT FOLDER    packs the files of FOLDER into the archive OUT, named by its\n"
+        "                        lower-cased resource path (ui/uihall); each asset is named after\n"
+        "                        its file without extension\n"
+        "    --index INDEX.json  packs what this index names (default: FOLDER/index.json when\n"
+        "                        there is one, else an index made from the files)\n"
+        "  manifest OUT NAME=DEP,DEP...\n"
+        "                        writes the manifest archive OUT (name it StreamingAssets) with\n"
+        "                        each archive's direct dependencies (NAME= for none)\n"
+        "    --variant NAME      NAME is a variant archive (<base>.<variant>)\n"
+        "  res OUT.zip FOLDER VERSION\n"
+        "                        writes the built-in content zip of FOLDER with its md5 file list\n"
+        "                        of VERSION (the list last)\n"
+        "  update OUTDIR FOLDER VERSION\n"
+        "                        writes the update tree of FOLDER into OUTDIR: md5files.txt of\n"
+        "                        VERSION and one zip per file\n"
+        "    --key KEY.pem       signs the list (md5files.txt.sig, Ed25519) and prints the public\n"
+        "                        key the app's setting update.publicKey takes\n"
+        "  --help                prints this help\n"
+        "\n"
+        "Every archive is loaded back and each asset decoded before it is written. Exit status 0\n"
+        "when written (a line says what), 1 when the input cannot be packed (the reason on\n"
+        "standard error), 2 for a bad command line.\n",
+        stdout);
+    return 0;
+}
+
+// The line that tells what was written.
+void Wrote(const std::string& what, const std::string& out, const std::string& contents, size_t bytes) {
+    std::printf("gamehost-pack: wrote %s %s (%s, %zu bytes)\n", what.c_str(), out.c_str(), contents.c_str(),
+                bytes);
+}
+
+std::string Counted(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 int Fail(const std::string& why) {
@@ -67,6 +114,7 @@ int PackArchive(const std::vector<std::string>& args) {
     if (bytes.empty()) return Fail("cannot write the zip");
     if (!gh::ArchivePacker::Check(bytes, &error)) return Fail(error);
     if (!gh::FileUtil::WriteAll(out, bytes)) return Fail("cannot write " + out);
+    Wrote("archive", out, Counted(packer.index().assets.size(), "asset", "assets"), bytes.size());
     return 0;
 }
 
@@ -101,6 +149,10 @@ int PackManifest(const std::vector<std::string>& args) {
     if (bytes.empty() || !gh::ArchivePacker::Check(bytes, &error))
         return Fail(error.empty() ? "cannot write the zip" : error);
     if (!gh::FileUtil::WriteAll(out, bytes)) return Fail("cannot write " + out);
+    Wrote(
+        "manifest", out,
+        Counted(deps.size(), "archive", "archives") + ", " + Counted(variants.size(), "variant", "variants"),
+        bytes.size());
     return 0;
 }
 
@@ -111,6 +163,7 @@ int PackRes(const std::vector<std::string>& args) {
     std::optional<std::string> zip = gh::ReleasePacker::BuildResZip(args[1], args[2], &error);
     if (!zip) return Fail(error);
     if (!gh::FileUtil::WriteAll(args[0], *zip)) return Fail("cannot write " + args[0]);
+    std::printf("gamehost-pack: wrote the content zip %s (%zu bytes)\n", args[0].c_str(), zip->size());
     return 0;
 }
 
@@ -139,6 +192,7 @@ int PackUpdate(const std::vector<std::string>& args) {
     if (!gh::ReleasePacker::BuildUpdateTree(positional[1], positional[2], positional[0],
                                             key ? &*key : nullptr, &error))
         return Fail(error);
+    std::printf("gamehost-pack: wrote the update tree %s%s\n", positional[0].c_str(), key ? " (signed)" : "");
     // The value of the app's setting "update": {"publicKey"} that accepts this tree.
     if (key) std::printf("public key: %s\n", gh::Ed25519::ToHex(key->publicKey).c_str());
     return 0;
@@ -149,6 +203,7 @@ int PackUpdate(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     std::string command = argv[1];
+    if (command == "--help") return Help();
     std::vector<std::string> args(argv + 2, argv + argc);
     gh::RegisterSystemComponents();
     int status = command == "archive"    ? PackArchive(args)

@@ -186,6 +186,14 @@ std::vector<Object*> Resources::LoadAll(std::string_view path, const TypeInfo& t
     return out;
 }
 
+std::optional<std::string> Resources::PathOf(const Object* asset) {
+    if (!asset) return std::nullopt;
+    for (const auto& [key, ref] : s_cache)
+        if (ref.Get() == asset)
+            return fs::path(key.substr(key.find(':') + 1)).replace_extension().generic_string();
+    return std::nullopt;
+}
+
 void Resources::UnloadAsset(Object* asset) {
     if (!Object::IsLive(asset)) return;
     for (auto it = s_cache.begin(); it != s_cache.end();) {

@@ -44,6 +44,9 @@ public:
         for (Object* o : LoadAll(path, T::StaticType())) out.push_back(static_cast<T*>(o));
         return out;
     }
+    // The path of a loaded asset (below the folder, without extension), as references name it; none for
+    // an object that the folder did not make.
+    static std::optional<std::string> PathOf(const Object* asset);
     // Destroys the asset and forgets it.
     static void UnloadAsset(Object* asset);
     static void UnloadAll();

@@ -112,4 +112,12 @@ int LogCapture::Count(LogLevel level) const {
         std::count_if(m_lines.begin(), m_lines.end(), [&](const Line& l) { return l.level == level; }));
 }
 
+void Log::GuardFailed(std::string_view context, std::string_view what) noexcept {
+    try {
+        Error(context.empty() ? std::string(what) : std::string(context) + ": " + std::string(what));
+    } catch (...) {
+        // Nothing is left to tell it to.
+    }
+}
+
 }  // namespace gh

@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,23 @@ public:
     // "E" ("1E+08"); "Infinity", "-Infinity", "NaN".
     static std::string FloatText(float v);
 
+    // Runs `f`; an exception escaping it goes no further but to the log, at error level: its message
+    // after `context` ("<context>: <message>"; the message alone for an empty context), or
+    // "<context>: <unknown>" for an exception that is no std::exception. For the engine's calls of
+    // code it does not own (hooks, event handlers, callbacks), so that one failure stops nothing else.
+    template <class F>
+    static void Guarded(std::string_view context, std::string_view unknown, F&& f) noexcept {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            GuardFailed(context, e.what());
+        } catch (...) {
+            GuardFailed(context, unknown);
+        }
+    }
+
 private:
+    static void GuardFailed(std::string_view context, std::string_view what) noexcept;
     struct Entry {
         int id;
         Sink sink;

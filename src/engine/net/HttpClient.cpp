@@ -69,13 +69,7 @@ std::string Seconds(double s) {
 }
 
 void Guarded(const char* what, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("HTTP ") + what + " callback failed: " + e.what());
-    } catch (...) {
-        Log::Error(std::string("HTTP ") + what + " callback failed");
-    }
+    Log::Guarded(std::string("HTTP ") + what + " callback failed", "an unknown exception", fn);
 }
 
 }  // namespace

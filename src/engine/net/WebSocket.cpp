@@ -33,13 +33,7 @@ namespace {
 // Handlers run inside the poll step: a throwing one is logged, never let through the I/O context.
 template <class F>
 void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error(e.what());
-    } catch (...) {
-        Log::Error("WebSocket: an event handler failed");
-    }
+    Log::Guarded("", "WebSocket: an event handler failed", std::forward<F>(f));
 }
 
 // One TLS client context for every wss:// connection: peers verified against the system's authorities

@@ -536,9 +536,16 @@ std::string PathFrom(const SceneObject* root, const SceneObject* go) {
     return path;
 }
 
-json SaveValue(const FieldValue& v, const SceneObject* root) {
+// What a saved reference is relative to: the tree's root, and for a scene the other roots, which
+// references reach as "/Root/path".
+struct SaveScope {
+    const SceneObject* root;
+    const std::vector<const SceneObject*>* sceneRoots = nullptr;
+};
+
+json SaveValue(const FieldValue& v, const SaveScope& scope) {
     struct Visitor {
-        const SceneObject* root;
+        const SaveScope& scope;
         json operator()(std::monostate) const { return nullptr; }
         json operator()(bool b) const { return b; }
         json operator()(int64_t i) const { return i; }
@@ -554,41 +561,49 @@ json SaveValue(const FieldValue& v, const SceneObject* root) {
             const SceneObject* go = o->As<SceneObject>();
             const Component* c = o->As<Component>();
             if (c) go = c->gameObject();
-            if (go && go->transform()->IsChildOf(root->transform())) {
-                json j = {{"ref", PathFrom(root, go)}};
+            auto ref = [&](std::string path) {
+                json j = {{"ref", std::move(path)}};
                 if (c) j["component"] = c->GetTypeName();
                 return j;
-            }
-            return {{"asset", ""}, {"name", o->GetName()}};
+            };
+            if (go && go->transform()->IsChildOf(scope.root->transform()))
+                return ref(PathFrom(scope.root, go));
+            if (go && scope.sceneRoots)
+                for (const SceneObject* sceneRoot : *scope.sceneRoots)
+                    if (go->transform()->IsChildOf(sceneRoot->transform())) {
+                        const std::string rest = PathFrom(sceneRoot, go);
+                        return ref("/" + sceneRoot->GetName() + (rest.empty() ? "" : "/" + rest));
+                    }
+            return {{"asset", Resources::PathOf(o).value_or("")}, {"name", o->GetName()}};
         }
         json operator()(const FieldList& l) const {
             json a = json::array();
-            for (const FieldValue& e : l) a.push_back(SaveValue(e, root));
+            for (const FieldValue& e : l) a.push_back(SaveValue(e, scope));
             return a;
         }
     };
-    return std::visit(Visitor{root}, static_cast<const FieldValue::variant&>(v));
+    return std::visit(Visitor{scope}, static_cast<const FieldValue::variant&>(v));
 }
 
 // Records come out as objects of their member names, as templates write them.
-json SaveRecord(const std::vector<RecordMember>& members, const FieldValue& v, const SceneObject* root) {
+json SaveRecord(const std::vector<RecordMember>& members, const FieldValue& v, const SaveScope& scope) {
     json o = json::object();
     const FieldList* l = v.TryGet<FieldList>();
     for (size_t i = 0; i < members.size(); ++i)
-        o[members[i].name] = l && i < l->size() ? SaveValue((*l)[i], root) : json();
+        o[members[i].name] = l && i < l->size() ? SaveValue((*l)[i], scope) : json();
     return o;
 }
 
-json SaveField(const FieldInfo& f, const FieldValue& v, const SceneObject* root) {
-    if (!f.members) return SaveValue(v, root);
-    if (f.kind == FieldKind::Record) return SaveRecord(*f.members, v, root);
+json SaveField(const FieldInfo& f, const FieldValue& v, const SaveScope& scope) {
+    if (!f.members) return SaveValue(v, scope);
+    if (f.kind == FieldKind::Record) return SaveRecord(*f.members, v, scope);
     json a = json::array();
     if (const FieldList* l = v.TryGet<FieldList>())
-        for (const FieldValue& e : *l) a.push_back(SaveRecord(*f.members, e, root));
+        for (const FieldValue& e : *l) a.push_back(SaveRecord(*f.members, e, scope));
     return a;
 }
 
-json SaveNode(const SceneObject* go, const SceneObject* root) {
+json SaveNode(const SceneObject* go, const SaveScope& scope) {
     json n = {{"name", go->GetName()}, {"active", go->activeSelf()}, {"layer", go->layer()}};
     if (go->tag() != "Untagged") n["tag"] = go->tag();
     const Transform* t = go->transform();
@@ -607,19 +622,21 @@ json SaveNode(const SceneObject* go, const SceneObject* root) {
     json comps = json::array();
     for (const Component* c : go->Components()) {
         if (c == t || !c->IsAlive()) continue;
+        // Only what a template can hold, so the dump reads back: components that code adds and no
+        // template can make (no registered factory) are left out.
+        const ComponentType* type = ComponentRegistry::Find(c->GetType());
+        if (!type || !type->factory) continue;
         json cj = {{"type", c->GetTypeName()}};
         if (auto* b = c->As<Behaviour>(); b && !b->enabled()) cj["enabled"] = false;
-        if (const ComponentType* type = ComponentRegistry::Find(c->GetType())) {
-            json fields = json::object();
-            for (const FieldInfo* f : type->AllFields()) fields[f->name] = SaveField(*f, f->get(*c), root);
-            if (!fields.empty()) cj["fields"] = fields;
-        }
+        json fields = json::object();
+        for (const FieldInfo* f : type->AllFields()) fields[f->name] = SaveField(*f, f->get(*c), scope);
+        if (!fields.empty()) cj["fields"] = fields;
         comps.push_back(cj);
     }
     if (!comps.empty()) n["components"] = comps;
     json children = json::array();
     for (const Transform* c : t->Children())
-        if (c->IsAlive()) children.push_back(SaveNode(c->gameObject(), root));
+        if (c->IsAlive()) children.push_back(SaveNode(c->gameObject(), scope));
     if (!children.empty()) n["children"] = children;
     return n;
 }
@@ -627,7 +644,13 @@ json SaveNode(const SceneObject* go, const SceneObject* root) {
 }  // namespace
 
 json TemplateIO::Save(const SceneObject* root) {
-    return {{"format", kFormat}, {"root", SaveNode(root, root)}};
+    return {{"format", kFormat}, {"root", SaveNode(root, {root})}};
+}
+
+json TemplateIO::SaveScene(const std::vector<const SceneObject*>& roots) {
+    json list = json::array();
+    for (const SceneObject* r : roots) list.push_back(SaveNode(r, {r, &roots}));
+    return {{"format", kFormat}, {"roots", list}};
 }
 
 void TemplateIO::RegisterResourceLoader() {

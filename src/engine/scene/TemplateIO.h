@@ -41,6 +41,9 @@ public:
 
     // A dump of a tree in the same format (references inside the tree as paths).
     static nlohmann::json Save(const SceneObject* root);
+    // The same of a scene's roots, which LoadScene reads back (references into another root as
+    // "/Root/path").
+    static nlohmann::json SaveScene(const std::vector<const SceneObject*>& roots);
 
     // Registers the loader of templates with the built-in resources.
     static void RegisterResourceLoader();

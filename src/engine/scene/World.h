@@ -52,13 +52,7 @@ public:
     // Runs a hook; an exception is logged at error level and swallowed.
     template <class F>
     static void CallHook(F&& f) {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            Log::Error(e.what());
-        } catch (...) {
-            Log::Error("unknown exception in an engine hook");
-        }
+        Log::Guarded("", "unknown exception in an engine hook", std::forward<F>(f));
     }
 
     // Used by scene objects and components.

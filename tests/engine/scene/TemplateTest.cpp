@@ -338,6 +338,41 @@ TEST_F(TemplateTest, SaveRoundTripsThroughLoad) {
               again->transform()->Find("Body/Label")->gameObject());
 }
 
+// A component that only code adds: no template can make it.
+class CodeOnly : public Behaviour {
+    GH_OBJECT(CodeOnly, Behaviour)
+};
+
+TEST_F(TemplateTest, SaveSceneReadsBackWithReferencesAcrossRootsAndToBuiltInAssets) {
+    TempDir dir;
+    dir.Write("Prefabs/Other.json", R"({"format": "gamehost.template/1", "root": {"name": "Other"}})");
+    Resources::SetRoot(dir.str());
+    const char* scene = R"({"format": "gamehost.template/1", "roots": [
+        {"name": "A", "components": [{"type": "Panel", "fields": {
+            "target": {"ref": "/B/Child"}, "outside": {"asset": "prefabs/other", "name": "Other"}}}]},
+        {"name": "B", "children": [{"name": "Child"}]}]})";
+    std::vector<SceneObject*> roots;
+    ASSERT_TRUE(TemplateIO::LoadScene(scene, &roots));
+    ASSERT_EQ(roots.size(), 2u);
+    roots[0]->AddComponent<CodeOnly>();
+
+    const nlohmann::json saved = TemplateIO::SaveScene({roots[0], roots[1]});
+    const nlohmann::json& components = saved["roots"][0]["components"];
+    ASSERT_EQ(components.size(), 1u) << "the code-only component is left out";
+    EXPECT_EQ(components[0]["fields"]["target"], nlohmann::json({{"ref", "/B/Child"}}));
+    // The asset by its path below the resources, as the file spells it.
+    EXPECT_EQ(components[0]["fields"]["outside"],
+              nlohmann::json({{"asset", "Prefabs/Other"}, {"name", "Other"}}));
+
+    std::vector<SceneObject*> again;
+    log.Clear();
+    ASSERT_TRUE(TemplateIO::LoadScene(saved.dump(), &again));
+    EXPECT_TRUE(log.Lines().empty()) << testing::PrintToString(log.Formatted());
+    EXPECT_EQ(TemplateIO::SaveScene({again[0], again[1]}), saved);
+    EXPECT_EQ(again[0]->GetComponent<Panel>()->target.Get(),
+              again[1]->transform()->Find("Child")->gameObject());
+}
+
 TEST_F(TemplateTest, SceneLoadRunsCreationForAllRootsBeforeAnyEnable) {
     const char* scene = R"({"format": "gamehost.template/1", "roots": [
         {"name": "A", "components": [{"type": "HookRecorder", "fields": {"tag": "a"}}]},

@@ -48,7 +48,6 @@
 // destroyed); values returned by value are Lua-owned copies (destructed on GC); std::shared_ptr<T>
 // objects are shared (one userdata per object); a raw pointer of a non-engine class is borrowed (for
 // objects that outlive the state, such as singletons).
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -56,6 +55,7 @@
 #include <vector>
 
 #include "bind/detail/Forms.h"
+#include "bind/detail/SourcePlace.h"
 #include "engine/object/EnumInfo.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/FieldValue.h"
@@ -76,12 +76,12 @@ public:
 // the publication checks). Made implicitly from a text at the call.
 struct LuaName {
     std::string_view text;
-    std::source_location where;
-    LuaName(const char* s, std::source_location w = std::source_location::current())  // NOLINT
+    detail::SourcePlace where;
+    LuaName(const char* s, detail::SourcePlace w = detail::SourcePlace::Here())  // NOLINT
         : text(s), where(w) {}
-    LuaName(std::string_view s, std::source_location w = std::source_location::current())  // NOLINT
+    LuaName(std::string_view s, detail::SourcePlace w = detail::SourcePlace::Here())  // NOLINT
         : text(s), where(w) {}
-    LuaName(const std::string& s, std::source_location w = std::source_location::current())  // NOLINT
+    LuaName(const std::string& s, detail::SourcePlace w = detail::SourcePlace::Here())  // NOLINT
         : text(s), where(w) {}
 };
 
@@ -199,7 +199,7 @@ protected:
                  std::vector<std::pair<std::string, int64_t>> values = {});
 
     LuaState* m_state;
-    std::source_location m_where;
+    detail::SourcePlace m_where;
     lua_State* m_L;
     StateCore* m_core;
     ClassInfo* m_cls;
@@ -331,7 +331,7 @@ public:
     }
     // Class.Name: the table of enum E's names and values, named as its description says.
     template <DescribedEnum E>
-    LuaClass& Enum(std::source_location where = std::source_location::current()) {
+    LuaClass& Enum(detail::SourcePlace where = detail::SourcePlace::Here()) {
         const EnumDescription& e = DescriptionOf<E>();
         AddEnum(LuaName(e.name, where), e);
         return *this;

@@ -118,7 +118,7 @@ public:
     LuaEnum Enum(LuaName name) { return LuaEnum(*this, name); }
     // The global table of enum E's names and values, named as its description says.
     template <DescribedEnum E>
-    void Enum(std::source_location where = std::source_location::current()) {
+    void Enum(detail::SourcePlace where = detail::SourcePlace::Here()) {
         const EnumDescription& e = DescriptionOf<E>();
         LuaEnum table(*this, LuaName(e.name, where));
         for (const auto& [name, value] : e.values) table.Value(LuaName(name, where), value);

@@ -3,13 +3,13 @@
 #include <cassert>
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "bind/detail/Api.h"
+#include "bind/detail/SourcePlace.h"
 #include "engine/object/Ref.h"
 #include "engine/object/TypeInfo.h"
 
@@ -49,13 +49,13 @@ enum class ApiKind : uint8_t {
     Function,  // a global function
 };
 // "src/x/Y.cpp:12" of a publishing call.
-std::string WhereText(const std::source_location& where);
+std::string WhereText(const detail::SourcePlace& where);
 
 struct ApiMember {
     std::string name;
     ApiKind kind = ApiKind::Method;
     bool reflected = false;                               // a field of the class's declaration (Fields())
-    std::source_location where;                           // the publishing call
+    detail::SourcePlace where;                            // the publishing call
     std::vector<std::pair<std::string, int64_t>> values;  // an enum's names and values
     size_t hash = 0;                                      // of the name, for the checks' scans
 

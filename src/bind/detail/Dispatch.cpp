@@ -367,8 +367,8 @@ namespace gh::detail {
 
 // ---- the publication checks
 
-std::string WhereText(const std::source_location& where) {
-    std::string_view file = where.file_name();
+std::string WhereText(const detail::SourcePlace& where) {
+    std::string_view file = where.file;
     // The path from the project's root: the last of these folders in it.
     size_t at = std::string_view::npos;
     for (std::string_view folder : {"/src/", "/tests/", "/bench/", "/app/", "/tools/"}) {
@@ -376,7 +376,7 @@ std::string WhereText(const std::source_location& where) {
         if (p != std::string_view::npos && (at == std::string_view::npos || p > at)) at = p;
     }
     if (at != std::string_view::npos) file.remove_prefix(at + 1);
-    return std::string(file) + ":" + std::to_string(where.line());
+    return std::string(file) + ":" + std::to_string(where.line);
 }
 
 // The words of each kind, in the order of ApiKind: the message form and the docs' list label.

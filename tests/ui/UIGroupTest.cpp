@@ -20,7 +20,7 @@ namespace {
 using ::testing::HasSubstr;
 using A = UIGroup::Arrangement;
 
-struct ListSpec {
+struct ListShape {
     A arrangement = A::Vertical;
     Vector2 visible{200, 300};
     Vector2 cell{100, 100};
@@ -32,7 +32,7 @@ struct ListSpec {
 
 // A list object as a template would hold it: the scroll view, the cell template "Renderer" and the
 // content "Grid", both anchored and pivoted at the top left.
-UIGroup* MakeList(const ListSpec& s, const std::string& name = "List") {
+UIGroup* MakeList(const ListShape& s, const std::string& name = "List") {
     SceneObject* go = SceneObject::Create(name, true);
     go->rectTransform()->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, s.visible, {0, 0});
     if (s.scrollView) go->AddComponent<ScrollRect>()->movementType = ScrollRect::MovementType::Unrestricted;
@@ -150,15 +150,15 @@ TEST_F(UIGroupTest, ScrollingToTheEndAndBackLeaksNoCellAndNoScriptReference) {
 TEST_F(UIGroupTest, TheGeometryOfEachArrangement) {
     struct Case {
         const char* name;
-        ListSpec spec;
+        ListShape shape;
         int items;
         Vector2 size;
         std::vector<std::pair<int, Vector3>> at;  // GetLocalPositionByIndex
     };
     const UIGroup::RectOffset pad{3, 5, 7, 11};
     // Cells 100 x 50, gaps 4 across and 6 down, 3 a line, margins left 3 and top 7.
-    const ListSpec grid3{.cell = {100, 50}, .perLine = 3, .gaps = {4, 6}, .padding = pad};
-    ListSpec horizontal3 = grid3, none3 = grid3;
+    const ListShape grid3{.cell = {100, 50}, .perLine = 3, .gaps = {4, 6}, .padding = pad};
+    ListShape horizontal3 = grid3, none3 = grid3;
     horizontal3.arrangement = A::Horizontal;
     horizontal3.visible = {300, 200};
     none3.arrangement = A::None;
@@ -194,7 +194,7 @@ TEST_F(UIGroupTest, TheGeometryOfEachArrangement) {
          {{4, {104, -56, 0}}, {8, {208, -112, 0}}, {-1, {-104, 0, 0}}}},
     };
     for (const Case& c : cases) {
-        UIGroup* g = MakeList(c.spec, c.name);
+        UIGroup* g = MakeList(c.shape, c.name);
         Count(g);
         g->OnInit(c.items);
         EXPECT_EQ(g->grid->sizeDelta(), c.size) << c.name;
@@ -446,7 +446,7 @@ TEST_F(UIGroupTest, RefreshAndScrollingToAPosition) {
 TEST_F(UIGroupTest, BadSetUps) {
     struct Case {
         const char* name;
-        ListSpec spec;
+        ListShape shape;
         const char* thrown;  // the error thrown, or null
         const char* logged;  // the error line logged, or null
     };
@@ -474,7 +474,7 @@ TEST_F(UIGroupTest, BadSetUps) {
          "(RectTransform)_Renderer (SceneObject)"},
     };
     for (const Case& c : cases) {
-        UIGroup* g = MakeList(c.spec, "Bad");
+        UIGroup* g = MakeList(c.shape, "Bad");
         log.Clear();
         if (c.thrown) {
             try {

@@ -68,10 +68,11 @@ public:
     void AddSearchBundle(const std::string& name, AssetArchive* bundle);
     // The bundle registered under `name`, or null.
     AssetArchive* GetSearchBundle(const std::string& name) const;
-    // The script `name` from the bundles, in or out of bundle mode; none when no bundle holds it.
-    std::optional<std::string> ReadFromBundles(const std::string& name) const;
 
 private:
+    // The script `name` from the bundle of its folder; none when that bundle does not hold it.
+    std::optional<std::string> ReadFromBundles(const std::string& name) const;
+
     std::vector<std::string> m_patterns;
     std::map<std::string, Ref<AssetArchive>> m_bundles;
     std::string m_downloadLua;

@@ -27,11 +27,12 @@ struct LuaByteArray {
 };
 
 struct LuaScalar {
-    enum class Kind { Nil, Boolean, Number, Int64, Text, Other };
+    enum class Kind { Nil, Boolean, Number, Int64, UInt64, Text, Other };
     Kind kind = Kind::Nil;
     bool boolean = false;
     double number = 0;
     int64_t int64 = 0;
+    uint64_t uint64 = 0;
     std::string text;  // the text (a text ends at its first NUL), or for Other the value's class or type name
 };
 
@@ -101,6 +102,10 @@ struct Stack<LuaScalar> {
             case LUA_TUSERDATA: {
                 if (IsInt64Box(L, idx, &v.int64)) {
                     v.kind = LuaScalar::Kind::Int64;
+                    return v;
+                }
+                if (IsUInt64Box(L, idx, &v.uint64)) {
+                    v.kind = LuaScalar::Kind::UInt64;
                     return v;
                 }
                 if (const Box* b = ToBox(L, idx)) {

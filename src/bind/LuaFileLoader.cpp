@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/content/AssetArchive.h"
 #include "engine/content/Resources.h"
+#include "engine/content/TextAsset.h"
 #include "engine/io/FileUtil.h"
+#include "engine/io/TextCodec.h"
 #include "engine/log/Log.h"
 
 namespace gh {
@@ -26,11 +29,6 @@ bool EndsWithLua(std::string_view s) {
     return s.size() >= 4 && s.substr(s.size() - 4) == ".lua";
 }
 
-void ReplaceAll(std::string& s, std::string_view what, std::string_view with) {
-    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
-        s.replace(at, what.size(), with);
-}
-
 bool IsFile(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
@@ -45,6 +43,8 @@ LuaFileLoader::LuaFileLoader() {
 LuaFileLoader::~LuaFileLoader() {
     auto& all = Loaders();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    for (auto& [name, bundle] : m_bundles)
+        if (AssetArchive* a = bundle.Get()) a->Unload(true);
 }
 
 LuaFileLoader* LuaFileLoader::Instance() {
@@ -53,6 +53,8 @@ LuaFileLoader* LuaFileLoader::Instance() {
 
 std::optional<std::string> LuaFileLoader::ReadFile(const std::string& name) {
     if (name.empty()) return std::nullopt;
+    if (beZip)
+        if (auto bytes = ReadFromBundles(name)) return bytes;
     if (!IsAbsolute(name)) {
         std::string file = EndsWithLua(name) ? name : name + ".lua";
         if (auto bytes = Resources::ReadBytes("Lua/" + file)) return bytes;
@@ -71,10 +73,39 @@ std::optional<std::string> LuaFileLoader::FindInSearchPath(const std::string& na
     std::string stem = EndsWithLua(name) ? name.substr(0, name.size() - 4) : name;
     for (const std::string& pattern : m_patterns) {
         std::string path = pattern;
-        ReplaceAll(path, "?", stem);
+        TextCodec::ReplaceAll(path, "?", stem);
         if (IsFile(path)) return path;
     }
     return std::nullopt;
+}
+
+void LuaFileLoader::AddSearchBundle(const std::string& name, AssetArchive* bundle) {
+    if (!bundle) return;
+    Ref<AssetArchive>& slot = m_bundles[TextCodec::Lower(name)];
+    if (AssetArchive* old = slot.Get(); old && old != bundle) old->Unload(true);
+    slot = bundle;
+}
+
+AssetArchive* LuaFileLoader::GetSearchBundle(const std::string& name) const {
+    auto it = m_bundles.find(TextCodec::Lower(name));
+    return it == m_bundles.end() ? nullptr : it->second.Get();
+}
+
+std::optional<std::string> LuaFileLoader::ReadFromBundles(const std::string& name) const {
+    if (m_bundles.empty() || name.empty() || IsAbsolute(name)) return std::nullopt;
+    std::string stem = EndsWithLua(name) ? name.substr(0, name.size() - 4) : name;
+    size_t slash = stem.rfind('/');
+    std::string bundle = "lua";
+    if (slash != std::string::npos) {
+        std::string folder = TextCodec::Lower(stem.substr(0, slash));
+        std::replace(folder.begin(), folder.end(), '/', '_');
+        bundle += "_" + folder;
+    }
+    std::string file = slash == std::string::npos ? stem : stem.substr(slash + 1);
+    AssetArchive* archive = GetSearchBundle(bundle);
+    TextAsset* script = archive ? archive->LoadAsset<TextAsset>(file) : nullptr;
+    if (!script) return std::nullopt;
+    return script->bytes();
 }
 
 bool LuaFileLoader::AddSearchPath(std::string path) {
@@ -112,7 +143,7 @@ std::string LuaFileLoader::FindFileError(std::string_view name) const {
     for (const std::string& pattern : m_patterns) text += "\n\tno file '" + pattern + "'";
     text += "\n\tno file './Resources/" + n + ".lua'";
     text += "\n\tno file '" + m_downloadLua + "/" + n + ".lua'";
-    ReplaceAll(text, "?", n);
+    TextCodec::ReplaceAll(text, "?", n);
     return text;
 }
 

@@ -11,14 +11,19 @@
 //   lua = std::make_unique<LuaState>();       // moves the runtime's default path into the list
 //   loader->AddSearchPath(downloadFolder + "lua");
 //
-// Lookup of the base class: the built-in resources as "Lua/" + name (".lua" added when missing), then
-// the search list. require "a.b" looks up "a/b".
+// Lookup of the base class: in bundle mode the registered script bundles, then the built-in resources
+// as "Lua/" + name (".lua" added when missing), then the search list. require "a.b" looks up "a/b".
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/object/Ref.h"
+
 namespace gh {
+
+class AssetArchive;
 
 class LuaFileLoader {
 public:
@@ -54,8 +59,22 @@ public:
     // The first search pattern naming an existing file for `name` (the search-list step of ReadFile).
     std::optional<std::string> FindInSearchPath(const std::string& name) const;
 
+    // Bundle mode: ReadFile also reads the registered script bundles. Off unless the owner turns it on.
+    bool beZip = false;
+    // Registers a packed asset archive of scripts under `name`, lower-case: "lua" holds the scripts
+    // of the top folder, "lua_ui" those of "UI/", "lua_ui_hall" those of "UI/Hall/", each as a text
+    // asset named after its file without ".lua". A bundle registered under a name already taken
+    // replaces it. The loader owns its bundles: they are unloaded when it is destroyed or replaced.
+    void AddSearchBundle(const std::string& name, AssetArchive* bundle);
+    // The bundle registered under `name`, or null.
+    AssetArchive* GetSearchBundle(const std::string& name) const;
+
 private:
+    // The script `name` from the bundle of its folder; none when that bundle does not hold it.
+    std::optional<std::string> ReadFromBundles(const std::string& name) const;
+
     std::vector<std::string> m_patterns;
+    std::map<std::string, Ref<AssetArchive>> m_bundles;
     std::string m_downloadLua;
 };
 

@@ -12,12 +12,21 @@ bool LuaValue::AsBool() const {
 double LuaValue::AsNumber() const {
     if (const double* d = std::get_if<double>(&m_v)) return *d;
     if (const int64_t* i = std::get_if<int64_t>(&m_v)) return static_cast<double>(*i);
+    if (const uint64_t* u = std::get_if<uint64_t>(&m_v)) return static_cast<double>(*u);
     return 0;
 }
 
 int64_t LuaValue::AsInt64() const {
     if (const int64_t* i = std::get_if<int64_t>(&m_v)) return *i;
+    if (const uint64_t* u = std::get_if<uint64_t>(&m_v)) return static_cast<int64_t>(*u);
     if (const double* d = std::get_if<double>(&m_v)) return LuaToInteger<int64_t>(*d);
+    return 0;
+}
+
+uint64_t LuaValue::AsUInt64() const {
+    if (const uint64_t* u = std::get_if<uint64_t>(&m_v)) return *u;
+    if (const int64_t* i = std::get_if<int64_t>(&m_v)) return static_cast<uint64_t>(*i);
+    if (const double* d = std::get_if<double>(&m_v)) return LuaToInteger<uint64_t>(*d);
     return 0;
 }
 
@@ -85,6 +94,8 @@ bool LuaValue::operator==(const LuaValue& o) const {
             return AsString() == o.AsString();
         case Type::Int64:
             return AsInt64() == o.AsInt64();
+        case Type::UInt64:
+            return AsUInt64() == o.AsUInt64();
         case Type::Table:
             return AsTable() == o.AsTable();
         case Type::Function:

@@ -24,11 +24,11 @@ const void* TypeKey();
 // (LuaFunction::CallValues, LuaState::CallFunction, a member taking LuaValue or LuaVarArgs<LuaValue>).
 //
 // From Lua: nil, booleans, numbers, strings (Text, or Bytes when they hold a NUL, so nothing is lost),
-// int64 objects, engine objects (a destroyed one reads as nil), tables, functions, threads, and
+// int64 and uint64 objects, engine objects (a destroyed one reads as nil), tables, functions, threads, and
 // published host objects (shared ones keep their identity, Lua-owned value objects are copied).
 class LuaValue {
 public:
-    enum class Type { Nil, Bool, Number, Text, Bytes, Int64, Object, Table, Function, Thread, Host };
+    enum class Type { Nil, Bool, Number, Text, Bytes, Int64, UInt64, Object, Table, Function, Thread, Host };
 
     // A published host object: shared (pushed with its identity) or a copy of a value object.
     struct HostObject {
@@ -63,6 +63,11 @@ public:
         r.m_v = v;
         return r;
     }
+    static LuaValue UInt64(uint64_t v) {
+        LuaValue r;
+        r.m_v = v;
+        return r;
+    }
     // A shared host object of a published class (pushed with its identity).
     template <class T>
     static LuaValue Shared(std::shared_ptr<T> p);
@@ -81,8 +86,9 @@ public:
 
     // Readers give a neutral value (false, 0, "", null) when the kind differs.
     bool AsBool() const;
-    double AsNumber() const;              // numbers and int64 objects
-    int64_t AsInt64() const;              // int64 objects and numbers (by the integer rule)
+    double AsNumber() const;    // numbers and 64-bit integer objects
+    int64_t AsInt64() const;    // 64-bit integer objects (by their bits) and numbers (by the integer rule)
+    uint64_t AsUInt64() const;  // the same for uint64
     const std::string& AsString() const;  // texts and byte strings
     Object* AsObject() const;
     LuaPtr<LuaTable> AsTable() const;
@@ -106,8 +112,8 @@ private:
         std::string s;
         bool operator==(const Text& o) const { return s == o.s; }
     };
-    std::variant<std::monostate, bool, double, Text, LuaBytes, int64_t, Ref<Object>, LuaPtr<LuaTable>,
-                 LuaPtr<LuaFunction>, LuaPtr<LuaThread>, HostObject>
+    std::variant<std::monostate, bool, double, Text, LuaBytes, int64_t, uint64_t, Ref<Object>,
+                 LuaPtr<LuaTable>, LuaPtr<LuaFunction>, LuaPtr<LuaThread>, HostObject>
         m_v;
     void* HostAs(const void* key) const;
 };

@@ -38,8 +38,11 @@ namespace gh {
 namespace {
 
 namespace pbuf = google::protobuf;
+using detail::Is64BitBox;
 using detail::IsInt64Box;
+using detail::IsUInt64Box;
 using detail::PushInt64;
+using detail::PushUInt64;
 
 constexpr int kMaxDepth = 64;         // message nesting (and table cycles) when encoding
 constexpr int kMaxSchemaDepth = 100;  // chains of message types through their fields
@@ -362,15 +365,22 @@ private:
             out = static_cast<double>(i);
             return true;
         }
+        uint64_t u;
+        if (IsUInt64Box(m_L, v, &u)) {
+            out = static_cast<double>(u);
+            return true;
+        }
         return Error(Where(f) + " expects a number, got " + luaL_typename(m_L, v));
     }
 
-    bool Integer64(int v, const pbuf::FieldDescriptor* f, int64_t& out, bool isUnsigned) {
-        if (IsInt64Box(m_L, v, &out)) return true;
+    // The bits of a 64-bit field: an int64 or uint64 object as it is, a number by the integer rule of
+    // the field's signedness.
+    bool Integer64(int v, const pbuf::FieldDescriptor* f, uint64_t& out, bool isUnsigned) {
+        if (Is64BitBox(m_L, v, &out)) return true;
         if (lua_type(m_L, v) != LUA_TNUMBER)
-            return Error(Where(f) + " expects a number or an int64, got " + luaL_typename(m_L, v));
+            return Error(Where(f) + " expects a number or a 64-bit integer, got " + luaL_typename(m_L, v));
         double d = lua_tonumber(m_L, v);
-        out = isUnsigned ? static_cast<int64_t>(LuaToInteger<uint64_t>(d)) : LuaToInteger<int64_t>(d);
+        out = isUnsigned ? LuaToInteger<uint64_t>(d) : static_cast<uint64_t>(LuaToInteger<int64_t>(d));
         return true;
     }
 
@@ -378,7 +388,7 @@ private:
         const pbuf::Reflection* r = msg->GetReflection();
         using CT = pbuf::FieldDescriptor::CppType;
         double d = 0;
-        int64_t i64 = 0;
+        uint64_t u64 = 0;
         switch (f->cpp_type()) {
             case CT::CPPTYPE_INT32:
                 if (!Number(v, f, d)) return false;
@@ -391,13 +401,13 @@ private:
                     : r->SetUInt32(msg, f, LuaToInteger<uint32_t>(d));
                 return true;
             case CT::CPPTYPE_INT64:
-                if (!Integer64(v, f, i64, false)) return false;
-                add ? r->AddInt64(msg, f, i64) : r->SetInt64(msg, f, i64);
+                if (!Integer64(v, f, u64, false)) return false;
+                add ? r->AddInt64(msg, f, static_cast<int64_t>(u64))
+                    : r->SetInt64(msg, f, static_cast<int64_t>(u64));
                 return true;
             case CT::CPPTYPE_UINT64:
-                if (!Integer64(v, f, i64, true)) return false;
-                add ? r->AddUInt64(msg, f, static_cast<uint64_t>(i64))
-                    : r->SetUInt64(msg, f, static_cast<uint64_t>(i64));
+                if (!Integer64(v, f, u64, true)) return false;
+                add ? r->AddUInt64(msg, f, u64) : r->SetUInt64(msg, f, u64);
                 return true;
             case CT::CPPTYPE_DOUBLE:
                 if (!Number(v, f, d)) return false;
@@ -509,7 +519,7 @@ void PushValue(lua_State* L, const pbuf::Message& msg, const pbuf::FieldDescript
             if (u <= (uint64_t{1} << 53))
                 lua_pushnumber(L, static_cast<lua_Number>(u));
             else
-                PushInt64(L, static_cast<int64_t>(u));
+                PushUInt64(L, u);
             return;
         }
         case CT::CPPTYPE_DOUBLE:

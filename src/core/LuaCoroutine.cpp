@@ -134,9 +134,11 @@ end
 }  // namespace
 
 void LuaCoroutine::Publish(LuaState& lua, Behaviour* owner) {
-    Ref<Behaviour> host(owner);
+    // One handle shared by the functions below: copies of a Ref in many closures trip GCC 12's
+    // use-after-free analysis of the handle's count.
+    auto host = std::make_shared<const Ref<Behaviour>>(owner);
     auto start = [host](Routine r) -> std::shared_ptr<RoutineHandle> {
-        Behaviour* b = host.Get();
+        Behaviour* b = host->Get();
         if (!b) return nullptr;
         return std::make_shared<RoutineHandle>(b->StartRoutine(std::move(r)));
     };
@@ -166,7 +168,7 @@ void LuaCoroutine::Publish(LuaState& lua, Behaviour* owner) {
         return start(AwaitThenResume(nullptr, std::move(resume)));
     });
     lua.Function("StopRoutine", [host](std::shared_ptr<RoutineHandle> h) {
-        if (h && host) host->StopRoutine(*h);
+        if (Behaviour* b = host->Get(); h && b) b->StopRoutine(*h);
     });
     lua.Function("WrapRoutine",
                  [](LuaPtr<LuaFunction> func) { return std::make_shared<LuaEnumerator>(std::move(func)); });

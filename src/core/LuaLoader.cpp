@@ -2,9 +2,15 @@
 
 #include <filesystem>
 
+#include "assets/ResourceMgr.h"
+#include "core/AppConst.h"
 #include "core/LuaConst.h"
+#include "engine/content/AssetArchive.h"
 #include "engine/content/Resources.h"
+#include "engine/device/Application.h"
 #include "engine/io/FileUtil.h"
+#include "engine/io/TextCodec.h"
+#include "engine/log/Log.h"
 
 namespace gh {
 
@@ -16,6 +22,7 @@ bool EndsWithLua(const std::string& s) {
 
 LuaLoader::LuaLoader() {
     SetDownloadLuaFolder(LuaConst::luaResDir());
+    beZip = Application::Setting(kBundleModeSetting) == "true";
 }
 
 std::optional<std::string> LuaLoader::ReadFile(const std::string& fileName) {
@@ -26,8 +33,31 @@ std::optional<std::string> LuaLoader::ReadFile(const std::string& fileName) {
         if (FileUtil::IsSafeRelativePath(name) && FileUtil::Exists(path))
             if (auto bytes = FileUtil::ReadAll(path)) return bytes;
     }
-    // Built-in resources, then the search list.
+    // Script bundles in bundle mode, built-in resources, then the search list.
     return LuaFileLoader::ReadFile(fileName);
+}
+
+void LuaLoader::AddBundle(const std::string& bundleName) {
+    std::string file = TextCodec::Lower(bundleName);
+    if (!FileUtil::IsSafeRelativePath(file)) {
+        Log::Error("LuaLoader: refused script bundle '" + bundleName + "': it leaves the download folder");
+        return;
+    }
+    std::string path = ResourceMgr::DataPath() + file;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return;
+    std::string why = "cannot read the file";
+    std::optional<std::string> bytes = FileUtil::ReadAll(path);
+    AssetArchive* bundle = bytes ? AssetArchive::LoadFromMemory(*bytes, &why) : nullptr;
+    if (!bundle) {
+        Log::Error("LuaLoader: cannot load script bundle " + bundleName + ": " + why);
+        return;
+    }
+    std::string name = file;
+    TextCodec::ReplaceAll(name, "lua/", "");
+    TextCodec::ReplaceAll(name, TextCodec::Lower(AppConst::ExtName), "");
+    bundle->SetName(name);
+    AddSearchBundle(name, bundle);
 }
 
 }  // namespace gh

@@ -23,6 +23,8 @@ ByteBuffer::ObjectValue ToObjectValue(const LuaScalar& v) {
             return V::Number(v.number);
         case LuaScalar::Kind::Int64:
             return V::Int64(v.int64);
+        case LuaScalar::Kind::UInt64:
+            return V::UInt64(v.uint64);
         case LuaScalar::Kind::Text:
             return V::Text(v.text);
         case LuaScalar::Kind::Other:

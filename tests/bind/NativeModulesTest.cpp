@@ -136,6 +136,41 @@ TEST_F(NativeModulesTest, PbLoadsADescriptorSetAndFindsProtoFilesThroughTheLoade
     EXPECT_TRUE(Run("return pb.loadfile('other.proto')")[0].AsBool());
 }
 
+TEST_F(NativeModulesTest, PbUnsigned64BitFieldsDecodeAsUInt64Objects) {
+    lua->SetGlobal("set", LuaValue(LuaBytes(DescriptorSet(R"(
+        syntax = "proto3";
+        message Wide { uint64 u = 1; fixed64 f = 2; int64 s = 3; repeated uint64 many = 4; }
+    )",
+                                                          "wide.proto"))));
+    // u = f = 2^63 + 1, as another peer encodes them.
+    lua->SetGlobal(
+        "wire",
+        LuaValue(LuaBytes(std::string(
+            "\x08\x81\x80\x80\x80\x80\x80\x80\x80\x80\x01\x11\x01\x00\x00\x00\x00\x00\x00\x80", 20))));
+    auto r = Run(R"(
+        assert(pb.load(set))
+        local w = assert(pb.decode("Wide", wire))
+        local back = assert(pb.decode("Wide", assert(pb.encode("Wide", {
+            u = uint64.max, f = uint64.new("9223372036854775808"), s = int64.min,
+            many = {uint64.max, 7, int64.new(-1)}}))))
+        return tostring(w.u), tostring(w.f), uint64.isuint64(w.u), uint64.isuint64(w.f), type(w.s),
+               tostring(back.u), tostring(back.f), tostring(back.s), tostring(back.many[1]), back.many[2],
+               tostring(back.many[3]), pb.encode("Wide", {u = w.u, f = w.f}) == wire)");
+    ASSERT_EQ(r.size(), 12u);
+    EXPECT_EQ(r[0].AsString(), "9223372036854775809");
+    EXPECT_EQ(r[1].AsString(), "9223372036854775809");
+    EXPECT_TRUE(r[2].AsBool());
+    EXPECT_TRUE(r[3].AsBool());
+    EXPECT_EQ(r[4].AsString(), "number");  // small values stay numbers
+    EXPECT_EQ(r[5].AsString(), "18446744073709551615");
+    EXPECT_EQ(r[6].AsString(), "9223372036854775808");
+    EXPECT_EQ(r[7].AsString(), "-9223372036854775808");
+    EXPECT_EQ(r[8].AsString(), "18446744073709551615");
+    EXPECT_EQ(r[9].AsNumber(), 7);
+    EXPECT_EQ(r[10].AsString(), "18446744073709551615");  // an int64 object encodes by its bits
+    EXPECT_TRUE(r[11].AsBool());
+}
+
 TEST_F(NativeModulesTest, PbGivesNilAndAMessageForBadInput) {
     TempDir dir;
     dir.Write("hand.proto", kProto);

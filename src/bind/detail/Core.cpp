@@ -499,6 +499,8 @@ LuaValue ReadValue(lua_State* L, int idx) {
             if (b->kind == BoxKind::Engine) return LuaValue(static_cast<EngineBox*>(b)->ref.Get());
             int64_t i64;
             if (IsInt64Box(L, idx, &i64)) return LuaValue::Int64(i64);
+            uint64_t u64;
+            if (IsUInt64Box(L, idx, &u64)) return LuaValue::UInt64(u64);
             LuaValue::HostObject h;
             h.typeKey = b->cls->key;
             h.cls = b->cls;
@@ -534,6 +536,8 @@ void PushValue(lua_State* L, const LuaValue& v) {
             return lua_pushlstring(L, v.AsString().data(), v.AsString().size());
         case LuaValue::Type::Int64:
             return PushInt64(L, v.AsInt64());
+        case LuaValue::Type::UInt64:
+            return PushUInt64(L, v.AsUInt64());
         case LuaValue::Type::Object:
             return PushEngineObject(L, v.AsObject());
         case LuaValue::Type::Table:

@@ -195,21 +195,34 @@ struct Stack<bool> {
     static void Push(lua_State* L, bool v) { lua_pushboolean(L, v); }
 };
 
-// int64 objects: the int64 class is part of every state.
+// 64-bit integer objects: the int64 and uint64 classes are part of every state.
 bool IsInt64Box(lua_State* L, int idx, int64_t* out);
+bool IsUInt64Box(lua_State* L, int idx, uint64_t* out);
+// An object of either kind, with its bits.
+bool Is64BitBox(lua_State* L, int idx, uint64_t* bits);
 void PushInt64(lua_State* L, int64_t v);
+void PushUInt64(lua_State* L, uint64_t v);
 
 template <class T>
 struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && (sizeof(T) < 8)>> {
     static bool Fits(lua_State* L, int idx, const ConvOpts&) {
-        return lua_type(L, idx) == LUA_TNUMBER || IsInt64Box(L, idx, nullptr);
+        return lua_type(L, idx) == LUA_TNUMBER || Is64BitBox(L, idx, nullptr);
     }
     static T Get(lua_State* L, int idx, const ConvOpts&) {
-        int64_t v;
-        if (lua_type(L, idx) != LUA_TNUMBER && IsInt64Box(L, idx, &v)) {
-            if (v < static_cast<int64_t>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-            if (v > static_cast<int64_t>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
-            return static_cast<T>(v);
+        if (lua_type(L, idx) != LUA_TNUMBER) {
+            int64_t v;
+            uint64_t u;
+            if (IsInt64Box(L, idx, &v)) {
+                if (v < static_cast<int64_t>(std::numeric_limits<T>::min()))
+                    return std::numeric_limits<T>::min();
+                if (v > static_cast<int64_t>(std::numeric_limits<T>::max()))
+                    return std::numeric_limits<T>::max();
+                return static_cast<T>(v);
+            }
+            if (IsUInt64Box(L, idx, &u))
+                return u > static_cast<uint64_t>(std::numeric_limits<T>::max())
+                           ? std::numeric_limits<T>::max()
+                           : static_cast<T>(u);
         }
         return LuaToInteger<T>(lua_tonumber(L, idx));
     }
@@ -218,25 +231,31 @@ struct Stack<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
             out = LuaToInteger<T>(lua_tonumber(L, idx));
             return true;
         }
-        if (!IsInt64Box(L, idx, nullptr)) return false;
+        if (!Is64BitBox(L, idx, nullptr)) return false;
         out = Get(L, idx, kDefaultOpts);
         return true;
     }
     static void Push(lua_State* L, T v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }
 };
 
-// Every 64-bit integer is an int64 object (uint64_t keeps its bits); a script number fits too.
+// Signed 64-bit integers are int64 objects, unsigned ones uint64 objects. An object of either kind
+// fits either type by its bits; a script number fits too.
 template <class T>
 struct Stack<T, std::enable_if_t<std::is_integral_v<T> && (sizeof(T) == 8)>> {
     static bool Fits(lua_State* L, int idx, const ConvOpts&) {
-        return lua_type(L, idx) == LUA_TNUMBER || IsInt64Box(L, idx, nullptr);
+        return lua_type(L, idx) == LUA_TNUMBER || Is64BitBox(L, idx, nullptr);
     }
     static T Get(lua_State* L, int idx, const ConvOpts&) {
-        int64_t v;
-        if (lua_type(L, idx) != LUA_TNUMBER && IsInt64Box(L, idx, &v)) return static_cast<T>(v);
+        uint64_t bits;
+        if (lua_type(L, idx) != LUA_TNUMBER && Is64BitBox(L, idx, &bits)) return static_cast<T>(bits);
         return LuaToInteger<T>(lua_tonumber(L, idx));
     }
-    static void Push(lua_State* L, T v) { PushInt64(L, static_cast<int64_t>(v)); }
+    static void Push(lua_State* L, T v) {
+        if constexpr (std::is_signed_v<T>)
+            PushInt64(L, static_cast<int64_t>(v));
+        else
+            PushUInt64(L, static_cast<uint64_t>(v));
+    }
 };
 
 template <class T>
@@ -463,7 +482,7 @@ const char* ElementName() {
     if constexpr (std::is_same_v<E, bool>)
         return "boolean";
     else if constexpr (std::is_integral_v<E> && sizeof(E) == 8)
-        return "int64";
+        return std::is_signed_v<E> ? "int64" : "uint64";
     else if constexpr (std::is_arithmetic_v<E> || std::is_enum_v<E>)
         return "number";
     else if constexpr (std::is_same_v<E, std::string> || std::is_same_v<E, LuaBytes>)

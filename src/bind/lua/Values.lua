@@ -1,14 +1,14 @@
--- Helpers for the value objects (Vector2, Vector3, Color, int64), written in Lua beside the host's.
+-- Helpers for the value objects (Vector2, Vector3, Color, int64, uint64), written in Lua beside the host's.
 
 -- isint64(x): whether x is an int64 object.
 function isint64(x)
     return int64 ~= nil and int64.isint64(x)
 end
 
--- tonumber64(x): x as a Lua number, for numbers and int64 objects alike (nil otherwise).
+-- tonumber64(x): x as a Lua number, for numbers and int64 or uint64 objects alike (nil otherwise).
 function tonumber64(x)
     if type(x) == "number" then return x end
-    if isint64(x) then return x:ToNumber() end
+    if isint64(x) or (uint64 ~= nil and uint64.isuint64(x)) then return x:ToNumber() end
     return nil
 end
 

@@ -172,4 +172,10 @@ bool TextCodec::EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+void TextCodec::ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
+    if (what.empty()) return;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
 }  // namespace gh

@@ -20,6 +20,9 @@ public:
     // A copy with A-Z turned to a-z; every other byte kept.
     static std::string Lower(std::string_view text);
     static bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+    // Every occurrence of `what` replaced by `with`, left to right, the replacements not searched again.
+    // An empty `what` changes nothing.
+    static void ReplaceAll(std::string& text, std::string_view what, std::string_view with);
 };
 
 }  // namespace gh

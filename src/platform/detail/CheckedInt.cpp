@@ -19,6 +19,11 @@ int64_t InRange(const LuaScalar& v, int64_t lo, int64_t hi, const char* member, 
         case LuaScalar::Kind::Int64:
             if (v.int64 < lo || v.int64 > hi) throw fail(std::to_string(v.int64));
             return v.int64;
+        case LuaScalar::Kind::UInt64:
+            if (hi < 0 || v.uint64 > static_cast<uint64_t>(hi) ||
+                (lo > 0 && v.uint64 < static_cast<uint64_t>(lo)))
+                throw fail(std::to_string(v.uint64));
+            return static_cast<int64_t>(v.uint64);
         case LuaScalar::Kind::Number: {
             // Compared as doubles before any conversion; NaN fails both comparisons.
             const double t = std::trunc(v.number);

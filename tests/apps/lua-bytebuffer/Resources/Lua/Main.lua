@@ -1,5 +1,6 @@
 -- The byte buffer as scripts see it: construction, WriteObject / WriteString, byte strings out of
--- ToBytes, reads back, the stream members it inherits, and the errors scripts get.
+-- ToBytes, reads back (the uint64 values of ReadULong included), the stream members it inherits, and
+-- the errors scripts get.
 local failed = 0
 
 local function hex(s)
@@ -65,6 +66,39 @@ local function writeObjectForms()
     for i, c in ipairs(cases) do
         check("WriteObject case " .. i .. " (" .. c[2] .. ")", written(c[1], c[2]), c[3])
     end
+end
+
+-- ReadULong gives uint64 objects, and "ulong" takes them back: every value from 0 to 2^64 - 1 round
+-- trips, as a read value, as its decimal text and as a uint64 made from that text.
+local function unsigned64()
+    local cases = {
+        {"00 00 00 00 00 00 00 00", "0"},
+        {"01 00 00 00 00 00 00 00", "1"},
+        {"FF FF FF FF FF FF FF 7F", "9223372036854775807"},
+        {"00 00 00 00 00 00 00 80", "9223372036854775808"},
+        {"01 00 00 00 00 00 00 80", "9223372036854775809"},
+        {"FF FF FF FF FF FF FF FF", "18446744073709551615"},
+    }
+    for _, c in ipairs(cases) do
+        local v = ByteBuffer.New(bytes(c[1])):ReadULong()
+        check("ReadULong " .. c[1] .. " is a uint64", uint64.isuint64(v), true)
+        check("ReadULong " .. c[1], tostring(v), c[2])
+        check("ulong of ReadULong " .. c[2], written(v, "ulong"), c[1])
+        check("ulong of the text " .. c[2], written(c[2], "ulong"), c[1])
+        check("ulong of uint64.new " .. c[2], written(uint64.new(c[2]), "ulong"), c[1])
+    end
+    check("ulong of 2^53", written(2 ^ 53, "ulong"), "00 00 00 00 00 00 20 00")
+    check("ulong of true", written(true, "ulong"), "01 00 00 00 00 00 00 00")
+    check("ulong of nil", written(nil, "ulong"), "00 00 00 00 00 00 00 00")
+    -- A uint64 fits the other forms by its value, not its bits.
+    check("long of a uint64", written(uint64.new(5), "long"), "05 00 00 00 00 00 00 00")
+    check("string of uint64.max", written(uint64.max, "string"), "14 00 00 00 " .. hex("18446744073709551615"))
+    local b = ByteBuffer.New()
+    fails("ulong of -1", "outside the range of ulong", b.WriteObject, b, -1, "ulong")
+    fails("ulong of int64 -1", "outside the range of ulong", b.WriteObject, b, int64.new(-1), "ulong")
+    fails("ulong of 2^64", "outside the range of ulong", b.WriteObject, b, "18446744073709551616", "ulong")
+    fails("long of uint64.max", "outside the range of long", b.WriteObject, b, uint64.max, "long")
+    check("failed ulong writes wrote nothing", b:ToBytes(), "")
 end
 
 local function writeStringForms()
@@ -255,6 +289,7 @@ end
 
 function Main()
     writeObjectForms()
+    unsigned64()
     writeStringForms()
     roundTrip()
     reads()

@@ -55,10 +55,24 @@ std::optional<std::string> LuaFileLoader::ReadFile(const std::string& name) {
     if (name.empty()) return std::nullopt;
     if (!IsAbsolute(name)) {
         std::string file = EndsWithLua(name) ? name : name + ".lua";
-        if (auto bytes = Resources::ReadBytes("Lua/" + file)) return bytes;
+        std::string read;
+        if (auto bytes = Resources::ReadBytes("Lua/" + file, &read)) {
+            SetReadPath(std::move(read));
+            return bytes;
+        }
     }
-    if (auto path = FindInSearchPath(name)) return FileUtil::ReadAll(*path);
+    if (auto path = FindInSearchPath(name)) {
+        SetReadPath(*path);
+        return FileUtil::ReadAll(*path);
+    }
     return std::nullopt;
+}
+
+std::optional<std::string> LuaFileLoader::Read(const std::string& name, std::string& file) {
+    m_readPath.clear();
+    std::optional<std::string> bytes = ReadFile(name);
+    file = m_readPath.empty() ? name : m_readPath;
+    return bytes;
 }
 
 std::optional<std::string> LuaFileLoader::FindInSearchPath(const std::string& name) const {

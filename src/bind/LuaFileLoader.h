@@ -30,8 +30,11 @@ public:
     // The process-wide loader: the one made last that is still alive; null when none is.
     static LuaFileLoader* Instance();
 
-    // The bytes of a script, or none.
+    // The bytes of a script, or none. An implementation tells the file it read through SetReadPath.
     virtual std::optional<std::string> ReadFile(const std::string& name);
+    // ReadFile, and the file it read into `file` (its path on disk, "built-in <path>" for a file the
+    // program carries; the name when the implementation did not tell), for the messages of load errors.
+    std::optional<std::string> Read(const std::string& name, std::string& file);
 
     // Adds a search folder: backslashes become "/", "/" is appended when missing, then "?.lua". A path
     // that is not absolute is refused (false, error logged naming it); a pattern already in the list
@@ -54,8 +57,12 @@ public:
     // The first search pattern naming an existing file for `name` (the search-list step of ReadFile).
     std::optional<std::string> FindInSearchPath(const std::string& name) const;
 
+protected:
+    void SetReadPath(std::string file) { m_readPath = std::move(file); }
+
 private:
     std::vector<std::string> m_patterns;
+    std::string m_readPath;
     std::string m_downloadLua;
 };
 

@@ -119,6 +119,17 @@ Object* ResourceMgr::LoadAsset(const std::string& bundleName, const std::string&
     return Resources::Load(name, type);
 }
 
+std::string ResourceMgr::SearchedPlaces(const std::string& bundleName, const std::string& assetName,
+                                        const TypeInfo& type) const {
+    std::string name = TextCodec::Lower(bundleName);
+    std::string archive = DataPath() + name;
+    if (auto it = m_bundlesCache.find(name); it != m_bundlesCache.end() && it->second)
+        return "the archive " + archive + " has no asset " + assetName;
+    std::vector<std::string> extensions = Resources::ExtensionsOf(type);
+    std::string builtIn = Resources::Root() + "/" + name + (extensions.size() == 1 ? extensions[0] : "");
+    return "looked for " + archive + " and " + builtIn;
+}
+
 std::vector<Object*> ResourceMgr::LoadAllAssets(const std::string& bundleName, const TypeInfo& type) {
     std::string name = TextCodec::Lower(bundleName);
     if (AssetArchive* archive = LoadBundle(name)) return archive->LoadAllAssets(type);

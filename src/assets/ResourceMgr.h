@@ -44,6 +44,11 @@ public:
     T* LoadAsset(const std::string& bundleName, const std::string& assetName) {
         return static_cast<T*>(LoadAsset(bundleName, assetName, T::StaticType()));
     }
+    // Where LoadAsset looked for an asset it did not find, for error texts: "the archive <file> has no
+    // asset <name>" when the download folder's archive is loaded, else "looked for <archive file> and
+    // <built-in resource file>".
+    std::string SearchedPlaces(const std::string& bundleName, const std::string& assetName,
+                               const TypeInfo& type) const;
     std::vector<Object*> LoadAllAssets(const std::string& bundleName, const TypeInfo& type);
     template <class T>
     std::vector<T*> LoadAllAssets(const std::string& bundleName) {

@@ -184,6 +184,8 @@ protected:
     void AddMeta(const LuaName& event, std::vector<FormBase*> forms);
     void AddConstructor(std::vector<FormBase*> forms);
     void SetBase(ClassInfo* base, void* (*upcast)(void*));
+    // How a pointer of the base set last becomes one of this class (host classes of a polymorphic base).
+    void SetDowncast(void* (*downcast)(void*));
     // Records a static value of `kind` (the checks run first); then sets classTable[name] to the
     // value on top of the stack (popped).
     void DeclareStaticValue(const LuaName& name, ApiKind kind,
@@ -231,6 +233,9 @@ public:
     LuaClass& Base() {
         static_assert(std::is_base_of_v<B, T>);
         SetBase(detail::ClassOf<B>(), [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); });
+        // A shared object held as a B that is a T reaches scripts as a T.
+        if constexpr (std::is_polymorphic_v<B>)
+            SetDowncast([](void* p) -> void* { return dynamic_cast<T*>(static_cast<B*>(p)); });
         return *this;
     }
 

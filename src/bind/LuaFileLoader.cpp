@@ -57,10 +57,24 @@ std::optional<std::string> LuaFileLoader::ReadFile(const std::string& name) {
         if (auto bytes = ReadFromBundles(name)) return bytes;
     if (!IsAbsolute(name)) {
         std::string file = EndsWithLua(name) ? name : name + ".lua";
-        if (auto bytes = Resources::ReadBytes("Lua/" + file)) return bytes;
+        std::string read;
+        if (auto bytes = Resources::ReadBytes("Lua/" + file, &read)) {
+            SetReadPath(std::move(read));
+            return bytes;
+        }
     }
-    if (auto path = FindInSearchPath(name)) return FileUtil::ReadAll(*path);
+    if (auto path = FindInSearchPath(name)) {
+        SetReadPath(*path);
+        return FileUtil::ReadAll(*path);
+    }
     return std::nullopt;
+}
+
+std::optional<std::string> LuaFileLoader::Read(const std::string& name, std::string& file) {
+    m_readPath.clear();
+    std::optional<std::string> bytes = ReadFile(name);
+    file = m_readPath.empty() ? name : m_readPath;
+    return bytes;
 }
 
 std::optional<std::string> LuaFileLoader::FindInSearchPath(const std::string& name) const {
@@ -91,7 +105,7 @@ AssetArchive* LuaFileLoader::GetSearchBundle(const std::string& name) const {
     return it == m_bundles.end() ? nullptr : it->second.Get();
 }
 
-std::optional<std::string> LuaFileLoader::ReadFromBundles(const std::string& name) const {
+std::optional<std::string> LuaFileLoader::ReadFromBundles(const std::string& name) {
     if (m_bundles.empty() || name.empty() || IsAbsolute(name)) return std::nullopt;
     std::string stem = EndsWithLua(name) ? name.substr(0, name.size() - 4) : name;
     size_t slash = stem.rfind('/');
@@ -105,6 +119,7 @@ std::optional<std::string> LuaFileLoader::ReadFromBundles(const std::string& nam
     AssetArchive* archive = GetSearchBundle(bundle);
     TextAsset* script = archive ? archive->LoadAsset<TextAsset>(file) : nullptr;
     if (!script) return std::nullopt;
+    SetReadPath(bundle + ":" + file);
     return script->bytes();
 }
 

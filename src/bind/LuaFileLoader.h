@@ -35,8 +35,11 @@ public:
     // The process-wide loader: the one made last that is still alive; null when none is.
     static LuaFileLoader* Instance();
 
-    // The bytes of a script, or none.
+    // The bytes of a script, or none. An implementation tells the file it read through SetReadPath.
     virtual std::optional<std::string> ReadFile(const std::string& name);
+    // ReadFile, and the file it read into `file` (its path on disk, "built-in <path>" for a file the
+    // program carries; the name when the implementation did not tell), for the messages of load errors.
+    std::optional<std::string> Read(const std::string& name, std::string& file);
 
     // Adds a search folder: backslashes become "/", "/" is appended when missing, then "?.lua". A path
     // that is not absolute is refused (false, error logged naming it); a pattern already in the list
@@ -69,12 +72,17 @@ public:
     // The bundle registered under `name`, or null.
     AssetArchive* GetSearchBundle(const std::string& name) const;
 
+protected:
+    void SetReadPath(std::string file) { m_readPath = std::move(file); }
+
 private:
-    // The script `name` from the bundle of its folder; none when that bundle does not hold it.
-    std::optional<std::string> ReadFromBundles(const std::string& name) const;
+    // The script `name` from the bundle of its folder; none when that bundle does not hold it. The
+    // file named for it is "<bundle>:<asset>".
+    std::optional<std::string> ReadFromBundles(const std::string& name);
 
     std::vector<std::string> m_patterns;
     std::map<std::string, Ref<AssetArchive>> m_bundles;
+    std::string m_readPath;
     std::string m_downloadLua;
 };
 

@@ -62,8 +62,14 @@ int LookupPath(lua_State* L) {
             lua_pushnil(L);
             return 1;
         }
+        // A class table raises on a member it lacks: for the host that step is missing too.
+        lua_pushcfunction(L, GetHelper);
+        lua_pushvalue(L, -2);
         lua_pushlstring(L, name + start, end - start);
-        lua_gettable(L, -2);
+        if (lua_pcall(L, 2, 1, 0) != 0) {
+            lua_pop(L, 1);
+            lua_pushnil(L);
+        }
         lua_remove(L, -2);
         start = end + 1;
     }
@@ -78,7 +84,8 @@ int LoadThroughLoader(lua_State* L, const char* name) {
         try {
             LuaFileLoader* loader = LuaFileLoader::Instance();
             std::string n(name);
-            std::optional<std::string> bytes = loader ? loader->ReadFile(n) : std::nullopt;
+            std::string file;
+            std::optional<std::string> bytes = loader ? loader->Read(n, file) : std::nullopt;
             if (!bytes) {
                 std::string text = "cannot open " + n + ": No such file or directory";
                 if (loader) text += loader->FindFileError(n);
@@ -87,6 +94,13 @@ int LoadThroughLoader(lua_State* L, const char* name) {
             } else {
                 std::string chunk = "@" + n;
                 status = luaL_loadbuffer(L, bytes->data(), bytes->size(), chunk.c_str());
+                // The chunk name is the name as passed: say which file that was.
+                if (status != 0) {
+                    std::string text = "error loading file '" + file + "':\n\t" +
+                                       (lua_isstring(L, -1) ? lua_tostring(L, -1) : "?");
+                    lua_pop(L, 1);
+                    lua_pushlstring(L, text.data(), text.size());
+                }
             }
         } catch (const std::exception& e) {
             lua_pushstring(L, e.what());
@@ -105,17 +119,21 @@ int Searcher(lua_State* L) {
             std::string file(name);
             std::replace(file.begin(), file.end(), '.', '/');
             LuaFileLoader* loader = LuaFileLoader::Instance();
-            std::optional<std::string> bytes = loader ? loader->ReadFile(file) : std::nullopt;
+            std::string read;
+            std::optional<std::string> bytes = loader ? loader->Read(file, read) : std::nullopt;
             if (!bytes) {
                 std::string text = loader ? loader->FindFileError(file) : "\n\tno file loader";
                 lua_pushlstring(L, text.data(), text.size());
             } else if (luaL_loadbuffer(L, bytes->data(), bytes->size(), ("@" + file).c_str()) == 0) {
                 result = 1;
             } else {
-                std::string text = "error loading module '" + std::string(name) + "' from file '" + file +
+                std::string text = "error loading module '" + std::string(name) + "' from file '" + read +
                                    "':\n\t" + (lua_isstring(L, -1) ? lua_tostring(L, -1) : "?");
                 lua_pop(L, 1);
+                // Level 2 is the script that called require: its file and line come first.
+                luaL_where(L, 2);
                 lua_pushlstring(L, text.data(), text.size());
+                lua_concat(L, 2);
                 result = 2;
             }
         } catch (const std::exception& e) {

@@ -31,7 +31,10 @@ std::optional<std::string> LuaLoader::ReadFile(const std::string& fileName) {
     if (!std::filesystem::path(name).is_absolute()) {
         std::string path = LuaConst::luaResDir() + "/" + name;
         if (FileUtil::IsSafeRelativePath(name) && FileUtil::Exists(path))
-            if (auto bytes = FileUtil::ReadAll(path)) return bytes;
+            if (auto bytes = FileUtil::ReadAll(path)) {
+                SetReadPath(path);
+                return bytes;
+            }
     }
     // Script bundles in bundle mode, built-in resources, then the search list.
     return LuaFileLoader::ReadFile(fileName);

@@ -76,10 +76,14 @@ Transform* WindowMgr::GetUIParent(gh::UIType type) const {
 }
 
 UIViewBehaviour* WindowMgr::CreateUIByName(const std::string& uiName, bool onlyOne) {
-    return CreateUIByPath("UI/" + uiName, onlyOne);
+    return CreateUI("UI/" + uiName, onlyOne, "CreateUIByName");
 }
 
 UIViewBehaviour* WindowMgr::CreateUIByPath(const std::string& uiPath, bool onlyOne) {
+    return CreateUI(uiPath, onlyOne, "CreateUIByPath");
+}
+
+UIViewBehaviour* WindowMgr::CreateUI(const std::string& uiPath, bool onlyOne, const char* operation) {
     if (onlyOne) {
         if (UIViewBehaviour* open = GetUIByPath(uiPath)) {
             SceneObject* go = open->gameObject();
@@ -87,11 +91,15 @@ UIViewBehaviour* WindowMgr::CreateUIByPath(const std::string& uiPath, bool onlyO
             return open;
         }
     }
-    RequireRoot("CreateUIByPath");
+    RequireRoot(operation);
     size_t slash = uiPath.rfind('/');
     std::string assetName = slash == std::string::npos ? uiPath : uiPath.substr(slash + 1);
-    auto* original = ResourceMgr::Instance()->LoadAsset<SceneObject>(uiPath, assetName);
-    if (!original) throw std::runtime_error("WindowMgr.CreateUIByPath: no view template " + uiPath);
+    ResourceMgr* resources = ResourceMgr::Instance();
+    auto* original = resources->LoadAsset<SceneObject>(uiPath, assetName);
+    if (!original)
+        throw std::runtime_error(
+            std::string("WindowMgr.") + operation + ": no view template " + uiPath + " (" +
+            resources->SearchedPlaces(uiPath, assetName, SceneObject::StaticType()) + ")");
 
     // The copy's creation and enable hooks (the script's "New", "Awake", "OnEnable") run in here, before
     // the view is parented, numbered or registered.
@@ -195,10 +203,12 @@ void WindowMgr::CloseAll(bool includeWarning) {
 void WindowMgr::ShowClickEffect() {
     if (effectClick) return;
     RequireRoot("ShowClickEffect");
-    auto* original = ResourceMgr::Instance()->LoadAsset<SceneObject>(kClickEffectPath, kClickEffectName);
+    ResourceMgr* resources = ResourceMgr::Instance();
+    auto* original = resources->LoadAsset<SceneObject>(kClickEffectPath, kClickEffectName);
     if (!original)
-        throw std::runtime_error(std::string("WindowMgr.ShowClickEffect: no click effect template ") +
-                                 kClickEffectPath);
+        throw std::runtime_error(
+            std::string("WindowMgr.ShowClickEffect: no click effect template ") + kClickEffectPath + " (" +
+            resources->SearchedPlaces(kClickEffectPath, kClickEffectName, SceneObject::StaticType()) + ")");
     Ref<SceneObject> fx = SceneObject::Instantiate(original);
     if (!fx) return;
     fx->transform()->SetParent(GetUIParent(gh::UIType::ClickUI), false);

@@ -58,7 +58,8 @@ public:
     // Opens a view. With `onlyOne`, an open view of that path is shown again (activated when its own
     // flag is off) and returned as it is. Otherwise the template is instantiated (the view's creation
     // and enable hooks run first), put on its layer, numbered, registered and announced. A template
-    // that cannot be found is a std::runtime_error: nothing is numbered, registered or announced.
+    // that cannot be found is a std::runtime_error naming where it was looked for: nothing is numbered,
+    // registered or announced.
     // Null when a script closed the view while it opened.
     UIViewBehaviour* CreateUIByPath(const std::string& uiPath, bool onlyOne = true);
     UIViewBehaviour* GetUIByName(const std::string& uiName) const;
@@ -103,6 +104,8 @@ public:
     void Update() override;
 
 private:
+    // CreateUIByName and CreateUIByPath; errors name `operation`, the member called.
+    UIViewBehaviour* CreateUI(const std::string& uiPath, bool onlyOne, const char* operation);
     // Throws when the scene had no UI root.
     void RequireRoot(const char* operation) const;
     Camera* RequireCamera(const char* operation) const;

@@ -10,7 +10,8 @@
 //    "log": {"lines": [...], "absent": [...], ...},    the same checks of the --log file, which apptest
 //                                                     then asks for
 //    "devserver": true}                               run against gamehost-devserver (below)
-// In every expected text, ${DATA} stands for the data folder as the player sees it (absolute).
+// In every expected text, ${DATA} stands for the data folder and ${APP} for the app folder as the
+// player sees them (absolute).
 //
 //   apptest GAMEHOST APPDIR DATADIR [--expect FILE] [--devserver PROGRAM]
 // --expect names another file than APPDIR/expect.json (for an app package run several ways). With
@@ -194,11 +195,13 @@ int main(int argc, char** argv) {
     int raw = pclose(p);
     int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 
-    std::string dataText = fs::absolute(data).lexically_normal().string();
+    const std::pair<std::string, std::string> placeholders[] = {
+        {"${DATA}", fs::absolute(data).lexically_normal().string()},
+        {"${APP}", (fs::absolute(app).lexically_normal() / "").parent_path().string()}};
     auto expand = [&](std::string s) {
-        for (size_t at = s.find("${DATA}"); at != std::string::npos;
-             at = s.find("${DATA}", at + dataText.size()))
-            s.replace(at, 7, dataText);
+        for (const auto& [name, text] : placeholders)
+            for (size_t at = s.find(name); at != std::string::npos; at = s.find(name, at + text.size()))
+                s.replace(at, name.size(), text);
         return s;
     };
 

@@ -182,6 +182,22 @@ TEST_F(ResourceMgrTest, SceneObjectsComeFromTheArchiveOrTheBuiltInFallback) {
     EXPECT_EQ(mgr.LoadSceneObject("UI/Nowhere", "Nowhere"), nullptr);
 }
 
+// What error texts say of a miss: the archive that lacks the asset, or both files looked for.
+TEST_F(ResourceMgrTest, SearchedPlacesNameTheFilesOfAMiss) {
+    const TypeInfo& type = SceneObject::StaticType();
+    const std::string data = ResourceMgr::DataPath(), root = Resources::Root();
+    EXPECT_EQ(mgr.LoadAsset("UI/Nowhere", "Nowhere", type), nullptr);
+    EXPECT_EQ(mgr.SearchedPlaces("UI/Nowhere", "Nowhere", type),
+              "looked for " + data + "ui/nowhere and " + root + "/ui/nowhere.json");
+    PutManifest({});
+    ArchivePacker other;
+    other.AddTemplate("UIOther", test::TemplateJson("UIOther"));
+    Put("ui/uilogin", other.Build());
+    EXPECT_EQ(mgr.LoadAsset("UI/UILogin", "UILogin", type), nullptr);
+    EXPECT_EQ(mgr.SearchedPlaces("UI/UILogin", "UILogin", type),
+              "the archive " + data + "ui/uilogin has no asset UILogin");
+}
+
 TEST_F(ResourceMgrTest, LoadSceneObjectOfAnotherKindOfAssetIsAnError) {
     PutManifest({});
     Put("ui/notes", test::TextArchive("notes", "text"));

@@ -266,6 +266,80 @@ TEST_F(WidgetTest, SharedObjectsKeepTheirIdentity) {
     EXPECT_EQ(w->label, "through lua");
 }
 
+// A class table raises on a member it lacks, so a misspelling fails where it is written and not as a
+// call of nil; what the class, its bases or scripts put there stays readable, and the host's lookups
+// by name still find nothing.
+TEST_F(WidgetTest, MissingClassMembersAreScriptErrors) {
+    struct Case {
+        const char* chunk;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"return Test.Twise(1)", "test:1: Test has no member 'Twise'"},
+        {"local x = Test.Max\nreturn Test.max", "test:2: Test has no member 'max'"},
+        // The class read is named, not the base that was searched last.
+        {"return Derived.Knd()", "test:1: Derived has no member 'Knd'"},
+        {"return Base.own", "test:1: Base has no member 'own'"},
+        {"return Test[1]", "test:1: Test has no member for a number key"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Fails(c.chunk), c.message) << c.chunk;
+    auto r = Run(R"(
+        function Base.Helper() return "helper" end
+        return Test.Max, Test.counter, Derived.Kind(), Derived.Helper(), type(Derived.BaseMethod), rawget(Test, "Nope"))");
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(r[0].AsNumber(), 64);
+    EXPECT_EQ(r[1].AsNumber(), 0);
+    EXPECT_EQ(r[2].AsString(), "base");
+    EXPECT_EQ(r[3].AsString(), "helper");
+    EXPECT_EQ(r[4].AsString(), "function");
+    EXPECT_TRUE(r[5].IsNil());
+    EXPECT_TRUE(lua->GetGlobal("Test.Nope").IsNil());
+    EXPECT_FALSE(lua->GetFunction("Derived.Nope", true));
+    // Instances keep their own message.
+    EXPECT_NE(Fails("return w.nope").find("'nope' does not exist in Test"), std::string::npos);
+}
+
+struct Shape {
+    virtual ~Shape() = default;
+    float size = 1;
+};
+struct Circle : Shape {
+    float Area() const { return 3 * size * size; }
+};
+struct Ring : Circle {};  // not published: reaches scripts as a Circle
+
+// A shared object held by the host as a base class reaches scripts as its most derived published
+// class, as engine objects do, and stays one userdata however it is held.
+TEST_F(BindTest, SharedObjectsArePushedAsTheirMostDerivedClass) {
+    lua->Class<Shape>("Shape").Field("size", &Shape::size);
+    lua->Class<Circle>("Circle").Base<Shape>().Method("Area", &Circle::Area);
+    auto circle = std::make_shared<Circle>();
+    circle->size = 2;
+    lua->Function("HeldAsShape", [circle]() -> std::shared_ptr<Shape> { return circle; });
+    lua->Function("HeldAsCircle", [circle] { return circle; });
+    lua->Function("RingAsShape", []() -> std::shared_ptr<Shape> { return std::make_shared<Ring>(); });
+    lua->Function("PlainShape", [] { return std::make_shared<Shape>(); });
+    lua->Function("BorrowedShape", [circle]() -> Shape* { return circle.get(); });
+    lua->Function("AreaOf", [](const std::shared_ptr<Circle>& c) { return c ? c->Area() : -1.0f; });
+    auto r = Run(R"(
+        local c = HeldAsShape()
+        return c:Area(), c.size, tostring(getmetatable(c)), RingAsShape():Area(), tostring(getmetatable(PlainShape())),
+               rawequal(c, HeldAsCircle()), AreaOf(c), BorrowedShape():Area())");
+    ASSERT_EQ(r.size(), 8u);
+    EXPECT_EQ(r[0].AsNumber(), 12);
+    EXPECT_EQ(r[1].AsNumber(), 2);
+    EXPECT_EQ(r[2].AsString(), "Circle");
+    EXPECT_EQ(r[3].AsNumber(), 3);
+    EXPECT_EQ(r[4].AsString(), "Shape");
+    EXPECT_TRUE(r[5].AsBool());
+    EXPECT_EQ(r[6].AsNumber(), 12);
+    EXPECT_EQ(r[7].AsNumber(), 12);
+    EXPECT_NE(Fails("return PlainShape():Area()").find("'Area' does not exist in Shape"), std::string::npos);
+    // Through a generic value too.
+    lua->SetGlobal("generic", LuaValue::Shared(std::shared_ptr<Shape>(circle)));
+    EXPECT_EQ(Run("return generic:Area()")[0].AsNumber(), 12);
+}
+
 struct Tracked {
     static inline int alive = 0;
     Tracked() { ++alive; }

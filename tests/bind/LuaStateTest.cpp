@@ -128,6 +128,41 @@ TEST_F(LuaStateTest, ChunkNamesAreTheNamesAsPassed) {
     EXPECT_NE(e.find("error loading module 'Bad'"), std::string::npos) << e;
 }
 
+// A file that does not compile is named by the file read: on the search list, among the built-in
+// resources or carried by the program; require puts the caller's line first.
+TEST_F(LuaStateTest, LoadErrorsNameTheFileRead) {
+    search.Write("Bad.lua", "this is not lua");
+    app.Write("Resources/Lua/Game/Bad.lua", "return {");
+    Resources::AddBuiltIn("Lua/bind/BadBuiltIn.lua", "local = 1");
+    const std::string onSearch = search.str() + "/Bad.lua";
+    const std::string inResources = Resources::Root() + "/Lua/Game/Bad.lua";
+    struct Case {
+        const char* chunk;
+        std::string start;
+    };
+    const Case cases[] = {
+        {"\nrequire 'Bad'", "test:2: error loading module 'Bad' from file '" + onSearch + "':\n\tBad:1: "},
+        {"require 'Game.Bad'",
+         "test:1: error loading module 'Game.Bad' from file '" + inResources + "':\n\tGame/Bad:1: "},
+        {"dofile('Bad')", "error loading file '" + onSearch + "':\n\tBad:1: "},
+        {"require 'bind.BadBuiltIn'",
+         "test:1: error loading module 'bind.BadBuiltIn' from file 'built-in Lua/bind/BadBuiltIn.lua':\n\t"},
+        {"error(select(2, loadfile('Game/Bad')), 0)",
+         "error loading file '" + inResources + "':\n\tGame/Bad:1: "},
+    };
+    for (const Case& c : cases) {
+        std::string e = Fails(c.chunk);
+        EXPECT_EQ(e.rfind(c.start, 0), 0u) << c.chunk << "\n" << e;
+    }
+    try {
+        lua->DoFile("Game/Bad.lua");
+        FAIL();
+    } catch (const LuaException& ex) {
+        EXPECT_EQ(ex.Message().rfind("error loading file '" + inResources + "':\n\tGame/Bad.lua:1: ", 0), 0u)
+            << ex.Message();
+    }
+}
+
 TEST_F(LuaStateTest, FilesTablesAndFunctionsByName) {
     search.Write("Global/LGameMgr.lua",
                  "runs = (runs or 0) + 1\nreturn {Start = function() return 'started' end}");

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "bind/LuaClass.h"
 #include "bind/LuaStackGuard.h"
 #include "bind/LuaState.h"
 #include "bind/detail/Stack.h"
@@ -406,9 +407,27 @@ void PushEngineObjectAs(lua_State* L, Object* obj, ClassInfo* cls) {
     NewEngineBox(L, obj, cls);
 }
 
+// The most derived published class of a host object known as `cls`, and the object as one: down the
+// published classes deriving from it, each step a dynamic_cast (engine objects tell theirs by their
+// run-time type instead).
+static ClassInfo* MostDerived(ClassInfo* cls, void*& ptr) {
+    for (bool deeper = !cls->derived.empty(); deeper;) {
+        deeper = false;
+        for (ClassInfo* d : cls->derived)
+            if (void* p = d->downcast(ptr)) {
+                cls = d;
+                ptr = p;
+                deeper = !cls->derived.empty();
+                break;
+            }
+    }
+    return cls;
+}
+
 void PushShared(lua_State* L, std::shared_ptr<void> holder, void* ptr, ClassInfo* cls) {
     StateCore* c = g_core;
     if (!c || !ptr || !cls) return lua_pushnil(L);
+    cls = MostDerived(cls, ptr);
     lua_rawgeti(L, LUA_REGISTRYINDEX, c->sharedRef);
     lua_pushlightuserdata(L, ptr);
     lua_rawget(L, -2);
@@ -454,6 +473,20 @@ int RaiseError(lua_State* L, const char* fmt, ...) {
     va_end(ap);
     lua_concat(L, 2);
     return lua_error(L);
+}
+
+int ClassIndexMiss(lua_State* L, const ClassInfo* cls) {
+    for (const ClassInfo* b = cls->base; b; b = b->base) {
+        if (b->classTable == LUA_NOREF) continue;
+        lua_rawgeti(L, LUA_REGISTRYINDEX, b->classTable);
+        lua_pushvalue(L, 2);
+        lua_rawget(L, -2);
+        if (!lua_isnil(L, -1)) return 1;
+        lua_pop(L, 2);
+    }
+    if (lua_type(L, 2) == LUA_TSTRING)
+        return RaiseError(L, "%s has no member '%s'", cls->name.c_str(), lua_tostring(L, 2));
+    return RaiseError(L, "%s has no member for a %s key", cls->name.c_str(), luaL_typename(L, 2));
 }
 
 // ---- references and values from the stack
@@ -563,6 +596,13 @@ void PushValue(lua_State* L, const LuaValue& v) {
         }
     }
     lua_pushnil(L);
+}
+
+void ClassBuilderBase::SetDowncast(void* (*downcast)(void*)) {
+    if (!m_cls || !m_cls->base) return;
+    m_cls->downcast = downcast;
+    std::vector<ClassInfo*>& siblings = m_cls->base->derived;
+    if (std::find(siblings.begin(), siblings.end(), m_cls) == siblings.end()) siblings.push_back(m_cls);
 }
 
 }  // namespace detail

@@ -87,6 +87,10 @@ struct ClassInfo {
     std::vector<ApiMember> api;
     std::vector<std::string> unreflected;
     bool hasDerived = false;  // a published class derives from it
+    // Host classes of a polymorphic base: pointer of `base` -> pointer of this class, null when the
+    // object is not one (a dynamic_cast); the published classes that derive from this one directly.
+    void* (*downcast)(void*) = nullptr;
+    std::vector<ClassInfo*> derived;
 
     bool IsA(const ClassInfo* other) const {
         for (const ClassInfo* c = this; c; c = c->base)
@@ -230,6 +234,8 @@ template <class T>
 // Pushing host objects. Each pushes nil when there is nothing to push.
 void PushEngineObject(lua_State* L, Object* obj);
 void PushEngineObjectAs(lua_State* L, Object* obj, ClassInfo* cls);
+// A shared or borrowed host object, as its most derived published class (found through the
+// downcasts of the classes deriving from `cls`).
 void PushShared(lua_State* L, std::shared_ptr<void> holder, void* ptr, ClassInfo* cls);
 // Makes a userdata of `size` bytes for a Lua-owned value with `cls`'s metatable; the caller
 // constructs the box in it.
@@ -245,5 +251,11 @@ const char* ApiKindLabel(ApiKind kind);
 
 // Script errors raised by the binding layer's C functions. `fmt` as for lua_pushfstring.
 int RaiseError(lua_State* L, const char* fmt, ...);
+
+// The end of a read of class table `cls` (argument 1) at the key (argument 2) that its own statics,
+// static properties and methods do not hold: the entry of a base class's table (its statics,
+// constants, enums and what scripts stored there), else the script error
+// "<Class> has no member '<key>'". A misspelled member so fails where it is read, not as a call of nil.
+int ClassIndexMiss(lua_State* L, const ClassInfo* cls);
 
 }  // namespace gh::detail

@@ -185,7 +185,7 @@ int InstanceNewIndex(lua_State* L) {
     return RaiseError(L, "field or property '%s' does not exist in %s", KeyText(L, 2), cls->name.c_str());
 }
 
-// Class.key: upvalues ClassInfo*, static getters, members. Then the base class table.
+// Class.key: upvalues ClassInfo*, static getters, members. Then the base class tables.
 int ClassIndex(lua_State* L) {
     auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     lua_pushvalue(L, 2);
@@ -201,14 +201,7 @@ int ClassIndex(lua_State* L) {
     lua_gettable(L, lua_upvalueindex(3));
     if (!lua_isnil(L, -1)) return 1;
     lua_pop(L, 1);
-    if (cls->base && cls->base->classTable != LUA_NOREF) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, cls->base->classTable);
-        lua_pushvalue(L, 2);
-        lua_gettable(L, -2);
-        return 1;
-    }
-    lua_pushnil(L);
-    return 1;
+    return ClassIndexMiss(L, cls);
 }
 
 // Class.key = value: upvalues ClassInfo*, static setters, static getters. Other keys are stored in the

@@ -15,26 +15,27 @@ namespace gh {
 
 namespace {
 
-// A component type named by a published class (GetComponent(Transform)) or a registered type name.
-const TypeInfo* ComponentType(const LuaClassArg& c) {
-    return c.EngineType();
+// The component type a script names by a published class (GetComponent(Transform)) or by a registered
+// type name (GetComponent("Transform")). A class that is no component, or a name that no component
+// type has, is a script error of `member` naming it: a misspelled name fails where it is written.
+const TypeInfo* ComponentType(const LuaClassArg& c, const char* member) {
+    if (const TypeInfo* t = c.EngineType(); t && t->IsA(Component::StaticType())) return t;
+    throw std::invalid_argument(std::string(member) + ": " + c.cls->name + " is not a component class");
 }
-const TypeInfo* ComponentType(const std::string& name) {
-    const gh::ComponentType* t = ComponentRegistry::Find(name);
-    return t ? t->type : nullptr;
+const TypeInfo* ComponentType(const std::string& name, const char* member) {
+    if (const gh::ComponentType* t = ComponentRegistry::Find(name)) return t->type;
+    throw std::invalid_argument(std::string(member) + ": no component class named '" + name + "'");
 }
 
 template <class K>
-Component* GetComponentOf(const SceneObject& go, const K& k) {
-    const TypeInfo* t = ComponentType(k);
-    return t ? go.GetComponent(*t) : nullptr;
+Component* GetComponentOf(const SceneObject& go, const K& k, const char* member) {
+    return go.GetComponent(*ComponentType(k, member));
 }
 template <class K>
 std::vector<Component*> GetComponentsOf(const SceneObject& go, const K& k, bool children,
-                                        bool includeInactive) {
+                                        bool includeInactive, const char* member) {
     std::vector<Component*> out;
-    const TypeInfo* t = ComponentType(k);
-    if (!t) return out;
+    const TypeInfo* t = ComponentType(k, member);
     if (children) {
         go.CollectInChildren(*t, includeInactive, out);
     } else {
@@ -65,43 +66,51 @@ void PublishSceneObject(LuaState& s) {
         .Method("CompareTag", [](const SceneObject& go, const std::string& t) { return go.CompareTag(t); })
         // go:GetComponent(Class or type name): the first such component, or nil.
         .Method(
-            "GetComponent", [](const SceneObject& go, const LuaClassArg& c) { return GetComponentOf(go, c); },
-            [](const SceneObject& go, const std::string& n) { return GetComponentOf(go, n); })
+            "GetComponent",
+            [](const SceneObject& go, const LuaClassArg& c) {
+                return GetComponentOf(go, c, "SceneObject.GetComponent");
+            },
+            [](const SceneObject& go, const std::string& n) {
+                return GetComponentOf(go, n, "SceneObject.GetComponent");
+            })
         // go:GetComponents(Class or type name): an array of them.
         .Method(
             "GetComponents",
-            [](const SceneObject& go, const LuaClassArg& c) { return GetComponentsOf(go, c, false, false); },
-            [](const SceneObject& go, const std::string& n) { return GetComponentsOf(go, n, false, false); })
+            [](const SceneObject& go, const LuaClassArg& c) {
+                return GetComponentsOf(go, c, false, false, "SceneObject.GetComponents");
+            },
+            [](const SceneObject& go, const std::string& n) {
+                return GetComponentsOf(go, n, false, false, "SceneObject.GetComponents");
+            })
         // go:GetComponentInChildren(Class [, includeInactive]): in itself or its children, depth first.
         .Method("GetComponentInChildren", WithDefaults(
                                               [](const SceneObject& go, const LuaClassArg& c, bool inactive) {
-                                                  const TypeInfo* t = c.EngineType();
-                                                  return t ? go.GetComponentInChildren(*t, inactive)
-                                                           : nullptr;
+                                                  return go.GetComponentInChildren(
+                                                      *ComponentType(c, "SceneObject.GetComponentInChildren"),
+                                                      inactive);
                                               },
                                               false))
         // go:GetComponentsInChildren(Class [, includeInactive]): an array.
         .Method("GetComponentsInChildren",
-                WithDefaults([](const SceneObject& go, const LuaClassArg& c,
-                                bool inactive) { return GetComponentsOf(go, c, true, inactive); },
-                             false))
+                WithDefaults(
+                    [](const SceneObject& go, const LuaClassArg& c, bool inactive) {
+                        return GetComponentsOf(go, c, true, inactive, "SceneObject.GetComponentsInChildren");
+                    },
+                    false))
         // go:GetComponentInParent(Class): in itself or its parents.
         .Method("GetComponentInParent",
                 [](const SceneObject& go, const LuaClassArg& c) {
-                    const TypeInfo* t = c.EngineType();
-                    return t ? go.GetComponentInParent(*t) : nullptr;
+                    return go.GetComponentInParent(*ComponentType(c, "SceneObject.GetComponentInParent"));
                 })
         // go:AddComponent(Class or type name): a new component (its creation hook has run), or nil for
         // a type that cannot be added.
         .Method(
             "AddComponent",
             [](SceneObject& go, const LuaClassArg& c) {
-                const TypeInfo* t = c.EngineType();
-                return t ? go.AddComponent(*t) : nullptr;
+                return go.AddComponent(*ComponentType(c, "SceneObject.AddComponent"));
             },
             [](SceneObject& go, const std::string& n) {
-                const TypeInfo* t = ComponentType(n);
-                return t ? go.AddComponent(*t) : nullptr;
+                return go.AddComponent(*ComponentType(n, "SceneObject.AddComponent"));
             });
 }
 
@@ -114,10 +123,12 @@ void PublishComponent(LuaState& s) {
         .Method(
             "GetComponent",
             [](const Component& c, const LuaClassArg& k) {
-                return c.gameObject() ? GetComponentOf(*c.gameObject(), k) : nullptr;
+                return c.gameObject() ? GetComponentOf(*c.gameObject(), k, "Component.GetComponent")
+                                      : nullptr;
             },
             [](const Component& c, const std::string& n) {
-                return c.gameObject() ? GetComponentOf(*c.gameObject(), n) : nullptr;
+                return c.gameObject() ? GetComponentOf(*c.gameObject(), n, "Component.GetComponent")
+                                      : nullptr;
             })
         // c:CompareTag(tag)
         .Method("CompareTag", [](const Component& c, const std::string& t) {

@@ -78,7 +78,8 @@ std::map<std::string, TypeEntry>& Types() {
         t["SceneObject"] = {
             &SceneObject::StaticType(),
             [](AssetArchive& a, const ArchiveIndex::Asset& asset, std::string* error) -> Object* {
-                return TemplateIO::LoadTemplate(Bytes(a, asset), error, asset.entry);
+                // Its messages name the archive and the entry: "ui/uihall/UIHall.json".
+                return TemplateIO::LoadTemplate(Bytes(a, asset), error, a.GetName() + "/" + asset.entry);
             }};
         t["Texture2D"] = {&Texture2D::StaticType(),
                           [](AssetArchive& a, const ArchiveIndex::Asset& asset,

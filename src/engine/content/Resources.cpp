@@ -72,17 +72,22 @@ std::optional<std::string> Resources::FindBuiltIn(const std::string& path) {
     return std::nullopt;
 }
 
-std::optional<std::string> Resources::ReadResolved(const std::string& real) {
-    if (auto bytes = FileUtil::ReadAll((fs::path(s_root) / real).string())) return bytes;
+std::optional<std::string> Resources::ReadResolved(const std::string& real, std::string* file) {
+    std::string onDisk = (fs::path(s_root) / real).string();
+    if (auto bytes = FileUtil::ReadAll(onDisk)) {
+        if (file) *file = std::move(onDisk);
+        return bytes;
+    }
     auto it = s_builtIns.find(real);
-    if (it != s_builtIns.end()) return it->second;
-    return std::nullopt;
+    if (it == s_builtIns.end()) return std::nullopt;
+    if (file) *file = "built-in " + real;
+    return it->second;
 }
 
-std::optional<std::string> Resources::ReadBytes(std::string_view path) {
+std::optional<std::string> Resources::ReadBytes(std::string_view path, std::string* file) {
     auto real = Resolve(path);
     if (!real) return std::nullopt;
-    return ReadResolved(*real);
+    return ReadResolved(*real, file);
 }
 
 const std::string* Resources::LoadingPath() {
@@ -97,6 +102,11 @@ void Resources::RegisterLoader(const TypeInfo& type, std::vector<std::string> ex
             return;
         }
     s_loaders.push_back({&type, std::move(extensions), std::move(loader)});
+}
+
+std::vector<std::string> Resources::ExtensionsOf(const TypeInfo& type) {
+    const LoaderEntry* loader = FindLoader(type);
+    return loader ? loader->extensions : std::vector<std::string>{};
 }
 
 const Resources::LoaderEntry* Resources::FindLoader(const TypeInfo& type) {

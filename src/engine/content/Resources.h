@@ -23,8 +23,9 @@ public:
     static void SetRoot(std::string folder);
     static const std::string& Root();
 
-    // Reads a file of the folder; none when it is absent or the path leaves the folder.
-    static std::optional<std::string> ReadBytes(std::string_view path);
+    // Reads a file of the folder; none when it is absent or the path leaves the folder. `file` (when
+    // given) receives the file read: its path on disk, or "built-in <path>" for one the program carries.
+    static std::optional<std::string> ReadBytes(std::string_view path, std::string* file = nullptr);
     // The real relative path of the file `path` names, searching with `extensions` when it has none.
     static std::optional<std::string> Resolve(std::string_view path,
                                               const std::vector<std::string>& extensions = {});
@@ -58,6 +59,10 @@ public:
     // an app's own file of the same path wins. Kept across SetRoot and UnloadAll.
     static void AddBuiltIn(std::string path, std::string bytes);
 
+    // The extensions that the loader of exactly this type reads (".json" for templates); none when the
+    // type has no loader of its own.
+    static std::vector<std::string> ExtensionsOf(const TypeInfo& type);
+
     // The resource file a loader is reading now (its path below the folder), for its messages; null
     // outside a load.
     static const std::string* LoadingPath();
@@ -75,7 +80,7 @@ private:
     static Object* LoadFile(const std::string& realPath, const LoaderEntry* loader, const TypeInfo& type);
     static void BuildIndex();
     static std::optional<std::string> FindBuiltIn(const std::string& path);
-    static std::optional<std::string> ReadResolved(const std::string& real);
+    static std::optional<std::string> ReadResolved(const std::string& real, std::string* file = nullptr);
     static inline std::string s_root;
     static inline bool s_indexed = false;
     static inline std::map<std::string, std::string> s_lowerIndex;  // lower-case path -> real path

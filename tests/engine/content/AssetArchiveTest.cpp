@@ -68,6 +68,25 @@ protected:
     }
 };
 
+// A template's warnings name the archive and its entry, then the JSON path of the field.
+TEST_F(AssetArchiveTest, TemplateWarningsNameTheArchiveAndTheEntry) {
+    const char* doc = R"({"format": "gamehost.template/1", "root": {"name": "UIBad",
+        "components": [{"type": "Text", "fields": {"fontSize": "big"}}]}})";
+    std::string error;
+    AssetArchive* archive = AssetArchive::LoadFromMemory(
+        Zip({{"index.json",
+              IndexOf({{{"name", "UIBad"}, {"type", "SceneObject"}, {"entry", "UI/UIBad.json"}}})},
+             {"UI/UIBad.json", doc}}),
+        &error);
+    ASSERT_NE(archive, nullptr) << error;
+    archive->SetName("ui/uibad");
+    ASSERT_NE(archive->LoadAsset<SceneObject>("UIBad"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "Template ui/uibad/UI/UIBad.json: /root/components/0/fields/fontSize: "
+                             "expected a number, found string; the field keeps its value"))
+        << ::testing::PrintToString(log.Formatted());
+}
+
 TEST_F(AssetArchiveTest, LoadsEveryKindOfAssetThePackerWrites) {
     std::string error;
     AssetArchive* archive = AssetArchive::LoadFromMemory(test::SamplePacker().Build(), &error);

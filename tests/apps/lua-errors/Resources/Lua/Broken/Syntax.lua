@@ -1,0 +1,2 @@
+local broken = = 1
+return broken

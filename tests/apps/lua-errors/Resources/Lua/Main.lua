@@ -1,0 +1,1 @@
+function Main() ComponentSingletion_GameMgr.Instance:StartGame(true) end

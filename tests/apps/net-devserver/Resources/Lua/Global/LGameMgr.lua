@@ -1,7 +1,8 @@
 -- The road of a server request through the player, against gamehost-devserver (its address comes in
 -- devserver.json): a send with a reply id opens the network-wait overlay once, an unawaited reply
 -- leaves it open, a second send reuses it, the awaited reply closes it before the receive function
--- sees that reply, and a request nobody answers closes it after 10 s of scaled game time.
+-- sees that reply, and a request nobody answers closes it after 10 s of scaled game time. The frame
+-- limit is far above what the run needs: connecting and the echo take real time, longer on a loaded machine.
 local G = {}
 local mgr = Singletion_TCPClientMgr.Instance
 local LoginRequest, LoginReply, Echoed = 1001, 1002, 5

@@ -16,13 +16,13 @@ void GameTest::SetUp() {
     RegisterSystemComponents();
 }
 
+void GameTest::CloseHost() {
+    if (LuaManager* host = LuaManager::Existing()) host->Close();
+}
+
 void GameTest::TearDown() {
     CloseHost();
     EngineTest::TearDown();
-}
-
-void GameTest::CloseHost() {
-    if (LuaManager* host = LuaManager::Existing()) host->Close();
 }
 
 std::string GameTest::AppFolder() const {

@@ -49,11 +49,6 @@ std::string Game(const std::string& version) {
     return "print('game started: " + version + "') return {Start = function() end}";
 }
 
-std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The lines of a list as a set: their order carries no meaning.
 std::set<std::string> LinesOf(const std::string& text) {
     std::set<std::string> out;
@@ -355,7 +350,7 @@ TEST_F(UICheckUpdateTest, ServerPathsOutsideTheDownloadFolderTouchNothing) {
     ASSERT_TRUE(StepUntil([&] { return GameStarted() || BoxShown(); }));
     EXPECT_FALSE(BoxShown()) << "nothing left to update";
     EXPECT_EQ(Targets(), Lines{"/Android/md5files.txt"});
-    EXPECT_EQ(Slurp(outside), "precious");
+    EXPECT_EQ(test::ReadFile(outside), "precious");
     EXPECT_FALSE(fs::exists("/tmp/evil.lua"));
     EXPECT_EQ(ReadData("md5files.txt"), list);
     EXPECT_EQ(log.Count(LogLevel::Warning), 5);

@@ -18,6 +18,25 @@ namespace {
 using TimerCallback = LuaCallback<void(), struct TimerCallbackTag>;
 using CountDownCallback = LuaCallback<void(int32_t), struct CountDownCallbackTag>;
 
+// One-shots and intervals are published alike: the named and the unnamed form that register a timer,
+// and the named reset, each handing the script function over as a host callback.
+using NamedForm = void (TimerMgr::*)(TimerMgr::Name, float, TimerMgr::Action);
+using UnnamedForm = void (TimerMgr::*)(float, TimerMgr::Action);
+
+template <NamedForm form>
+auto WithName() {
+    return [](TimerMgr& t, TimerMgr::Name name, float seconds, TimerCallback call) {
+        (t.*form)(name, seconds, HostFunction(std::move(call)));
+    };
+}
+
+template <UnnamedForm form>
+auto WithoutName() {
+    return [](TimerMgr& t, float seconds, TimerCallback call) {
+        (t.*form)(seconds, HostFunction(std::move(call)));
+    };
+}
+
 }  // namespace
 
 void RegisterTimerPoolComponents() {
@@ -40,41 +59,19 @@ void PublishTimerMgr(LuaState& lua) {
         .Fields()
         // tm:SetTimer([name,] seconds, func): runs func once, seconds of scaled time from now; a live
         // one-shot of that name is replaced. Without a name it can only go through ClearTimers.
-        .Method(
-            "SetTimer",
-            [](T& t, Name name, float seconds, TimerCallback call) {
-                t.SetTimer(name, seconds, HostFunction(std::move(call)));
-            },
-            [](T& t, float seconds, TimerCallback call) {
-                t.SetTimer(seconds, HostFunction(std::move(call)));
-            })
+        .Method("SetTimer", WithName<&T::SetTimer>(), WithoutName<&T::SetTimer>())
         // tm:ResetTimer(name [, seconds [, func]]): restarts a live one-shot from now; seconds > 0 and a
         // given func replace its period and callback.
-        .Method("ResetTimer", WithDefaults(
-                                  [](T& t, Name name, float seconds, TimerCallback call) {
-                                      t.ResetTimer(name, seconds, HostFunction(std::move(call)));
-                                  },
-                                  0.0f, TimerCallback()))
+        .Method("ResetTimer", WithDefaults(WithName<&T::ResetTimer>(), 0.0f, TimerCallback()))
         // tm:HasTimer(name), tm:ClearTimer(name), tm:ClearTimers()
         .Method("HasTimer", &T::HasTimer)
         .Method("ClearTimer", &T::ClearTimer)
         .Method("ClearTimers", &T::ClearTimers)
         // tm:SetInterval([name,] seconds, func): calls func every seconds of scaled time; refused (error
         // line) while an interval of that name is live.
-        .Method(
-            "SetInterval",
-            [](T& t, Name name, float seconds, TimerCallback call) {
-                t.SetInterval(name, seconds, HostFunction(std::move(call)));
-            },
-            [](T& t, float seconds, TimerCallback call) {
-                t.SetInterval(seconds, HostFunction(std::move(call)));
-            })
+        .Method("SetInterval", WithName<&T::SetInterval>(), WithoutName<&T::SetInterval>())
         // tm:ResetInterval(name [, seconds [, func]])
-        .Method("ResetInterval", WithDefaults(
-                                     [](T& t, Name name, float seconds, TimerCallback call) {
-                                         t.ResetInterval(name, seconds, HostFunction(std::move(call)));
-                                     },
-                                     0.0f, TimerCallback()))
+        .Method("ResetInterval", WithDefaults(WithName<&T::ResetInterval>(), 0.0f, TimerCallback()))
         // tm:HasInterval(name), tm:ClearInterval(name), tm:ClearIntervals()
         .Method("HasInterval", &T::HasInterval)
         .Method("ClearInterval", &T::ClearInterval)

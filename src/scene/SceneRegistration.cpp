@@ -74,6 +74,16 @@ ClipArg ReadClipArg(const LuaValue& v, const char* member) {
     ThrowInvalidArguments(member);
 }
 
+// Hands a script's clip argument to `play` in the form it has: a clip or a path.
+template <class Play>
+void PlayClipArg(const LuaValue& arg, const char* member, Play&& play) {
+    ClipArg a = ReadClipArg(arg, member);
+    if (a.isClip)
+        play(a.clip);
+    else
+        play(a.path);
+}
+
 void PublishAudioManager(LuaState& lua) {
     lua.Class<AudioManager>("AudioManager")
         // AudioManager.Instance (read only): the manager, built on first access
@@ -88,32 +98,24 @@ void PublishAudioManager(LuaState& lua) {
         // am:PlaySoundEffect(path or clip): the effects voice's clip, replaced and started (effects on)
         .Method("PlaySoundEffect",
                 [](AudioManager& m, const LuaValue& arg) {
-                    ClipArg a = ReadClipArg(arg, "AudioManager.PlaySoundEffect");
-                    if (a.isClip)
-                        m.PlaySoundEffect(a.clip);
-                    else
-                        m.PlaySoundEffect(a.path);
+                    PlayClipArg(arg, "AudioManager.PlaySoundEffect",
+                                [&](const auto& clip) { m.PlaySoundEffect(clip); });
                 })
         // am:StopOneShot(): stops the effects voice
         .Method("StopOneShot", &AudioManager::StopOneShot)
         // am:PlayOneShot(path or clip [, volumeScale=1]): an overlapping effect, whatever the switch
         .Method("PlayOneShot", WithDefaults(
                                    [](AudioManager& m, const LuaValue& arg, float volumeScale) {
-                                       ClipArg a = ReadClipArg(arg, "AudioManager.PlayOneShot");
-                                       if (a.isClip)
-                                           m.PlayOneShot(a.clip, volumeScale);
-                                       else
-                                           m.PlayOneShot(a.path, volumeScale);
+                                       PlayClipArg(arg, "AudioManager.PlayOneShot", [&](const auto& clip) {
+                                           m.PlayOneShot(clip, volumeScale);
+                                       });
                                    },
                                    1.0f))
         // am:PlayBgMusic(path or clip): the looping music (music on), unless already requested
         .Method("PlayBgMusic",
                 [](AudioManager& m, const LuaValue& arg) {
-                    ClipArg a = ReadClipArg(arg, "AudioManager.PlayBgMusic");
-                    if (a.isClip)
-                        m.PlayBgMusic(a.clip);
-                    else
-                        m.PlayBgMusic(a.path);
+                    PlayClipArg(arg, "AudioManager.PlayBgMusic",
+                                [&](const auto& clip) { m.PlayBgMusic(clip); });
                 })
         // am:StopBgMusic(), am:PauseBgMusic(), am:ReSumeBgMusic()
         .Method("StopBgMusic", &AudioManager::StopBgMusic)

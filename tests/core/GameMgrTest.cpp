@@ -5,30 +5,21 @@
 #include "Register.h"
 #include "core/LuaManager.h"
 #include "core/Singletion.h"
-#include "engine/content/Resources.h"
-#include "engine/device/Application.h"
 #include "engine/loop/Player.h"
 #include "engine/scene/SceneObject.h"
 #include "net/TCPClientMgr.h"
-#include "support/EngineFixture.h"
+#include "support/game/GameFixture.h"
 
 namespace gh::test {
 namespace {
 
-class GameMgrTest : public EngineTest {
+class GameMgrTest : public GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        RegisterSystemComponents();
-        dir.Write("app/Resources/Lua/Main.lua", "function Main() end");
-        Application::SetPaths((dir.path() / "app").string(), (dir.path() / "data").string());
-        Resources::SetRoot((dir.path() / "app" / "Resources").string());
+        GameTest::SetUp();
+        Script("Main", "function Main() end");
+        UseAppFolder();
     }
-    void TearDown() override {
-        if (LuaManager* host = LuaManager::Existing()) host->Close();
-        EngineTest::TearDown();
-    }
-    TempDir dir;
 };
 
 // The socket manager is made lazily: by the game manager's pump in the first frame when nothing used it

@@ -10,27 +10,18 @@
 #include "core/LuaUtil.h"
 #include "core/TimerMgr.h"
 #include "core/Yielders.h"
-#include "engine/content/Resources.h"
-#include "engine/device/Application.h"
 #include "engine/loop/Player.h"
-#include "support/EngineFixture.h"
+#include "support/game/GameFixture.h"
 
 namespace gh::test {
 namespace {
 
-class LuaHostTest : public EngineTest {
+class LuaHostTest : public GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        RegisterSystemComponents();
-        Application::SetPaths((dir.path() / "app").string(), (dir.path() / "data").string());
-        Resources::SetRoot((dir.path() / "app" / "Resources").string());
+        GameTest::SetUp();
+        UseAppFolder();
     }
-    void TearDown() override {
-        if (LuaManager* host = LuaManager::Existing()) host->Close();
-        EngineTest::TearDown();
-    }
-    void Builtin(const std::string& rel, const std::string& text) { dir.Write("app/Resources/" + rel, text); }
     void Downloaded(const std::string& rel, const std::string& text) {
         dir.Write("data/Downloads/StreamingAssets/" + rel, text);
     }
@@ -39,7 +30,6 @@ protected:
         host->InitStart();
         return host;
     }
-    TempDir dir;
 };
 
 TEST_F(LuaHostTest, EveryStatePublishesWhatTheBootHandedOver) {
@@ -66,7 +56,7 @@ TEST_F(LuaHostTest, EveryStatePublishesWhatTheBootHandedOver) {
 }
 
 TEST_F(LuaHostTest, MainAndMainDotLuaReadTheSameFile) {
-    Builtin("Lua/Main.lua", "-- main");
+    Resource("Lua/Main.lua", "-- main");
     LuaManager* host = StartedHost();
     auto a = host->loader->ReadFile("Main");
     auto b = host->loader->ReadFile("Main.lua");
@@ -121,9 +111,9 @@ TEST_F(LuaHostTest, CloseIsSafeWithoutAStateAndQuitCreatesNoHost) {
 }
 
 TEST_F(LuaHostTest, ResetTwiceInOneFrameRebuildsTwiceAtTheEndOfTheFrame) {
-    Builtin("Lua/Main.lua", "function Main() end");
-    Builtin("Lua/Global/LGameMgr.lua",
-            "starts = (starts or 0) + 1\nreturn {Start = function() print('start ' .. starts) end}");
+    Resource("Lua/Main.lua", "function Main() end");
+    Resource("Lua/Global/LGameMgr.lua",
+             "starts = (starts or 0) + 1\nreturn {Start = function() print('start ' .. starts) end}");
     SceneObject::Create("GameMgr")->AddComponent<GameMgr>();
     Player::Step(0.1);  // GameMgr starts: state built and started, Main called
     uint32_t before = LuaManager::Instance()->lua->Generation();
@@ -137,8 +127,8 @@ TEST_F(LuaHostTest, ResetTwiceInOneFrameRebuildsTwiceAtTheEndOfTheFrame) {
 }
 
 TEST_F(LuaHostTest, LogicTableFailureKeepsThePreviousTable) {
-    Builtin("Lua/Main.lua", "function Main() end");
-    Builtin("Lua/Global/LGameMgr.lua", "if broken then error('bad table') end return {}");
+    Resource("Lua/Main.lua", "function Main() end");
+    Resource("Lua/Global/LGameMgr.lua", "if broken then error('bad table') end return {}");
     SceneObject::Create("GameMgr")->AddComponent<GameMgr>();
     Player::Step(0.1);
     GameMgr* gm = GameMgr::Instance();

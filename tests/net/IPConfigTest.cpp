@@ -33,7 +33,6 @@ protected:
         Expect(2, "127.0.0.1", "16090");
         Expect(4, "127.0.0.1", "16058");
     }
-    TempDir dir;
 };
 
 // On a manager without groups: the login, bank, horn and task groups, one address each; called twice,

@@ -16,11 +16,7 @@
 
 #include "engine/scene/Behaviour.h"
 #include "net/WebClientGroup.h"
-#include "support/EngineFixture.h"
-
-namespace gh {
-class LuaState;
-}
+#include "support/game/GameFixture.h"
 
 namespace gh::test {
 
@@ -34,7 +30,7 @@ public:
     }
 };
 
-class NetTest : public EngineTest {
+class NetTest : public GameTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -66,14 +62,6 @@ protected:
     // Writes the scripts (Main.lua and Global/LGameMgr, plus `extra` lines run at the end of Main) and
     // starts the game: one frame runs GameMgr's start.
     void StartGame(const std::string& extra = "");
-    void Script(const std::string& module, const std::string& source);
-    void Template(const std::string& lowerPath, const std::string& json);
-    LuaState& Lua();
-    void Run(const std::string& chunk);
-    std::vector<std::string> Journal();
-    void ClearJournal();
-
-    TempDir dir;
 };
 
 }  // namespace gh::test

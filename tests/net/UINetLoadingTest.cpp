@@ -145,11 +145,10 @@ TEST_F(UINetLoadingTest, AMissingOrWrongTemplateFailsBeforeAnythingIsRegistered)
     };
     for (const Case& c :
          {Case{"missing", nullptr},
-          Case{"plain view", R"({"format": "gamehost.template/1", "root": {"name": "UINetLoading",
-                               "components": [{"type": "UIViewBehaviour"}]}})"}}) {
+          Case{"plain view", R"({"name": "UINetLoading", "components": [{"type": "UIViewBehaviour"}]})"}}) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(dir.path() / "app/Resources/ui/uinetloading.json");
-        if (c.root) Template("ui/uinetloading.json", c.root);
+        if (c.root) Template("UI/UINetLoading", c.root);
         EXPECT_THROW(Run("UINetLoading.StartLoading(10, 55)"), LuaException);
         EXPECT_FALSE(NetPacketCenter::GetPacketRegister(55));
         EXPECT_EQ(Now(), nullptr);
@@ -165,8 +164,8 @@ TEST_F(UINetLoadingTest, OnTheLoadingLayerCloseAllSparesIt) {
 }
 
 TEST_F(UINetLoadingTest, AnOverlayTakenAwayByCloseAllIsReplacedByTheNextStart) {
-    Template("ui/uinetloading.json", R"({"format": "gamehost.template/1", "root": {"name": "UINetLoading",
-        "components": [{"type": "UINetLoading", "fields": {"UIType": 1}}], "children": [{"name": "LoadingPanel"}]}})");
+    Template("UI/UINetLoading", R"({"name": "UINetLoading",
+        "components": [{"type": "UINetLoading", "fields": {"UIType": 1}}], "children": [{"name": "LoadingPanel"}]})");
     Run("UINetLoading.StartLoading(10, 1)");
     WindowMgr::Instance()->CloseAll();
     Step(1, 0.1);

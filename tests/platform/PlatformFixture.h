@@ -6,17 +6,12 @@
 // the TapTap SDK (completing its operations only when a test says so), the host-name stand-ins and the
 // device values start fresh for each test.
 #include <string>
-#include <vector>
 
-#include "support/EngineFixture.h"
-
-namespace gh {
-class LuaState;
-}
+#include "support/game/GameFixture.h"
 
 namespace gh::test {
 
-class PlatformTest : public EngineTest {
+class PlatformTest : public GameTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -26,15 +21,8 @@ protected:
     // The scene objects, then one frame: the game-logic table is set afterwards.
     void StartGame();
 
-    LuaState& Lua();
-    // Runs a chunk in the game's state.
-    void Run(const std::string& chunk);
-    std::vector<std::string> Journal();
-    void ClearJournal();
     // The activity sends `text` to the receiver's `method`; one frame delivers it.
     void Deliver(const std::string& method, const std::string& text);
-
-    TempDir dir;
 };
 
 }  // namespace gh::test

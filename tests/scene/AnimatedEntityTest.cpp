@@ -21,12 +21,10 @@ constexpr double kDt = 0.25;
 
 // An entity with a clip animation (default clip "Spin", 2 s looping, and "Roll", 1 s) and, for some
 // tests, an animator with the hero controller.
-class AnimatedEntityTest : public test::EngineTest {
+class AnimatedEntityTest : public test::HeroControllerTest {
 protected:
     void SetUp() override {
-        test::EngineTest::SetUp();
-        RegisterSceneComponents();
-        hero = AnimatorController::FromJson(test::kHeroController, "Hero");
+        test::HeroControllerTest::SetUp();
         spin = new AnimationClip("Spin", 2, true);
         roll = new AnimationClip("Roll", 1, false);
         go = SceneObject::Create("Dice");
@@ -37,9 +35,8 @@ protected:
         entity->EntityAnim2 = clips;
     }
     void TearDown() override {
-        Object::DestroyImmediate(hero);
         for (AnimationClip* c : {spin, roll}) Object::DestroyImmediate(c);
-        test::EngineTest::TearDown();
+        test::HeroControllerTest::TearDown();
     }
     Animator* AddAnimator() {
         auto* a = go->AddComponent<Animator>();
@@ -48,7 +45,6 @@ protected:
         return a;
     }
 
-    AnimatorController* hero = nullptr;
     AnimationClip* spin = nullptr;
     AnimationClip* roll = nullptr;
     SceneObject* go = nullptr;

@@ -18,12 +18,10 @@ constexpr double kDt = 0.25;
 
 // A character with an animator running the hero controller, the seated one second in its list, and
 // three backgrounds.
-class MJPlayerTest : public test::EngineTest {
+class MJPlayerTest : public test::HeroControllerTest {
 protected:
     void SetUp() override {
-        test::EngineTest::SetUp();
-        RegisterSceneComponents();
-        hero = AnimatorController::FromJson(test::kHeroController, "Hero");
+        test::HeroControllerTest::SetUp();
         seated = AnimatorController::FromJson(test::kSeatedController, "Seated");
         go = SceneObject::Create("Player");
         player = go->AddComponent<MJPlayer>();
@@ -38,8 +36,8 @@ protected:
         }
     }
     void TearDown() override {
-        for (AnimatorController* c : {hero, seated}) Object::DestroyImmediate(c);
-        test::EngineTest::TearDown();
+        Object::DestroyImmediate(seated);
+        test::HeroControllerTest::TearDown();
     }
     std::vector<bool> Backgrounds() const {
         std::vector<bool> out;
@@ -47,7 +45,6 @@ protected:
         return out;
     }
 
-    AnimatorController* hero = nullptr;
     AnimatorController* seated = nullptr;
     SceneObject* go = nullptr;
     MJPlayer* player = nullptr;

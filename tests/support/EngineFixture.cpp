@@ -1,6 +1,7 @@
 #include "support/EngineFixture.h"
 
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "engine/loop/Player.h"
@@ -38,6 +39,11 @@ std::string TempDir::Write(const std::string& rel, const std::string& content) c
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << content;
     return p.string();
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace gh::test

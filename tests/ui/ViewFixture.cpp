@@ -1,11 +1,6 @@
 #include "ui/ViewFixture.h"
 
-#include "Register.h"
-#include "bind/LuaState.h"
 #include "core/GameMgr.h"
-#include "core/LuaManager.h"
-#include "engine/content/Resources.h"
-#include "engine/device/Application.h"
 #include "engine/device/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
@@ -18,12 +13,6 @@
 namespace gh::test {
 
 namespace {
-
-const char* kMain = R"(
-journal = {}
-function note(s) journal[#journal + 1] = s end
-function Main() ComponentSingletion_GameMgr.Instance:StartGame(false) end
-)";
 
 const char* kGame = R"(
 local G = {}
@@ -69,20 +58,14 @@ function Probe:OnDestroy() note("OnDestroy") end
 return Probe
 )";
 
-void Stretch(SceneObject* go) {
-    go->rectTransform()->SetLayout({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-}
-
 }  // namespace
 
 void ViewTest::SetUp() {
-    EngineTest::SetUp();
-    RegisterSystemComponents();
+    GameTest::SetUp();
     ScreenRatioInfo::Reset();
-    Application::SetPaths((dir.path() / "app").string(), (dir.path() / "data").string());
-    Resources::SetRoot((dir.path() / "app" / "Resources").string());
+    UseAppFolder();
     Screen::SetSize(1334, 750);
-    Script("Main", kMain);
+    Script("Main", JournalMain());
     Script("Global/LGameMgr", kGame);
     Script("Utils/ViewUtils", kViewUtils);
     Script("UI/Probe", kProbe);
@@ -90,9 +73,9 @@ void ViewTest::SetUp() {
 }
 
 void ViewTest::TearDown() {
-    if (LuaManager* host = LuaManager::Existing()) host->Close();
+    CloseHost();
     ScreenRatioInfo::Reset();
-    EngineTest::TearDown();
+    GameTest::TearDown();
 }
 
 void ViewTest::BuildUIRoot(bool withMain, std::vector<std::string> layers) {
@@ -109,33 +92,13 @@ void ViewTest::BuildUIRoot(bool withMain, std::vector<std::string> layers) {
     canvas->worldCamera = cam;
     auto* scaler = canvasGo->AddComponent<CanvasScaler>();
     scaler->matchWidthOrHeight = 0.5f;
-    if (withMain) {
-        SceneObject* main = SceneObject::Create("Main", true);
-        main->transform()->SetParent(canvasGo->transform(), false);
-        Stretch(main);
-        for (const std::string& name : layers) {
-            SceneObject* layer = SceneObject::Create(name, true);
-            layer->transform()->SetParent(main->transform(), false);
-            Stretch(layer);
-        }
-    }
+    if (withMain) UILayers(canvasGo, layers);
     Canvas::ForceUpdateCanvases();
 }
 
 void ViewTest::StartGame() {
     SceneObject::Create("GameMgr")->AddComponent<GameMgr>();
     Frames(1);
-}
-
-void ViewTest::Script(const std::string& module, const std::string& source) {
-    dir.Write("app/Resources/Lua/" + module + ".lua", source);
-}
-
-void ViewTest::Template(const std::string& path, const std::string& root) {
-    std::string lower;
-    for (char c : path) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    dir.Write("app/Resources/" + lower + ".json",
-              R"({"format": "gamehost.template/1", "root": )" + root + "}");
 }
 
 std::string ViewTest::ViewRoot(const std::string& name, const std::string& viewFields,
@@ -152,27 +115,6 @@ std::string ViewTest::ButtonChild(const std::string& name) {
     return R"({"name": ")" + name +
            R"(", "rect": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [200, 80]},
                "components": [{"type": "Image"}, {"type": "Button"}]})";
-}
-
-LuaState& ViewTest::Lua() {
-    return *LuaManager::Instance()->lua;
-}
-
-std::vector<std::string> ViewTest::Journal() {
-    std::vector<std::string> out;
-    std::vector<LuaValue> r = Lua().DoString("return journal");
-    LuaPtr<LuaTable> t = r.empty() ? nullptr : r[0].AsTable();
-    if (!t) return out;
-    for (size_t i = 1; i <= t->Length(); ++i) out.push_back(t->Get(static_cast<int>(i)).AsString());
-    return out;
-}
-
-void ViewTest::ClearJournal() {
-    Run("journal = {}");
-}
-
-void ViewTest::Run(const std::string& chunk) {
-    Lua().DoString(chunk);
 }
 
 void ViewTest::Click(SceneObject* go) {

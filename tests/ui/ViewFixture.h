@@ -6,31 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "support/EngineFixture.h"
-
-namespace gh {
-class LuaState;
-class SceneObject;
-class Button;
-}  // namespace gh
+#include "support/game/GameFixture.h"
 
 namespace gh::test {
 
-class ViewTest : public EngineTest {
+class ViewTest : public GameTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     // The UI root; without "Main" the layers are missing too. `layers` lists the layer roots to make.
-    void BuildUIRoot(bool withMain = true,
-                     std::vector<std::string> layers = {"SceneUI", "WindowUI", "WarningUI", "BannerUI",
-                                                        "LoadingUI", "ClickUI"});
+    void BuildUIRoot(bool withMain = true, std::vector<std::string> layers = kUILayers);
     // A GameMgr in the scene and one frame: the game-logic table is set afterwards.
     void StartGame();
 
-    void Script(const std::string& module, const std::string& source);
-    // A built-in template at the lower-cased path + ".json"; `root` is the JSON of its root object.
-    void Template(const std::string& path, const std::string& root);
     // The root JSON of a view template: a stretched UI object with a UIViewBehaviour of these fields
     // (a JSON object body such as "\"LuaName\": \"Probe\""), optional children and extra components.
     static std::string ViewRoot(const std::string& name, const std::string& viewFields,
@@ -38,15 +27,9 @@ protected:
     // A child with an image and a button.
     static std::string ButtonChild(const std::string& name);
 
-    LuaState& Lua();
-    std::vector<std::string> Journal();
-    void ClearJournal();
-    void Run(const std::string& chunk);
     // Presses the button on `go` the way the event system does (a script error is logged).
     static void Click(SceneObject* go);
     static SceneObject* Child(SceneObject* root, const std::string& path);
-
-    TempDir dir;
 };
 
 }  // namespace gh::test

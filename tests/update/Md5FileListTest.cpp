@@ -17,11 +17,6 @@ namespace {
 
 using Table = std::map<std::string, std::string>;
 
-std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<std::string> Queue(const Md5FileList& l) {
     return {l.m_filesNeedUpdate.begin(), l.m_filesNeedUpdate.end()};
 }
@@ -206,10 +201,11 @@ TEST_F(Md5FileListTest, DownloadsUpdateTheTableAtOnceAndTheFileWhenSaved) {
     EXPECT_EQ(list.PendingMd5("Lua/A.lua"), "new");
     list.MarkUpdated("Lua/A.lua");
     EXPECT_EQ(list.m_localFiles.at("Lua/A.lua"), "new");
-    EXPECT_EQ(Slurp(path), "1.2\nold Lua/A.lua\nkeep Lua/Gone.lua\n") << "the file follows only once saved";
+    EXPECT_EQ(test::ReadFile(path), "1.2\nold Lua/A.lua\nkeep Lua/Gone.lua\n")
+        << "the file follows only once saved";
 
     list.SaveLocalMd5File();
-    EXPECT_EQ(Slurp(path), "1.23\nnew Lua/A.lua\nkeep Lua/Gone.lua\n");
+    EXPECT_EQ(test::ReadFile(path), "1.23\nnew Lua/A.lua\nkeep Lua/Gone.lua\n");
 
     // A fresh start reads the rewritten list as current, with the same table.
     Md5FileList next("1.23", Folder());

@@ -13,14 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "Register.h"
 #include "bind/LuaState.h"
-#include "core/LuaManager.h"
 #include "engine/device/Application.h"
 #include "engine/io/Ed25519.h"
-#include "engine/loop/Player.h"
 #include "engine/net/HttpClient.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
 #include "ui/UIMessageBox.h"
 #include "ui/WindowMgr.h"
@@ -53,11 +49,6 @@ std::string Game(const std::string& version) {
     return "print('game started: " + version + "') return {Start = function() end}";
 }
 
-std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The lines of a list as a set: their order carries no meaning.
 std::set<std::string> LinesOf(const std::string& text) {
     std::set<std::string> out;
@@ -86,15 +77,28 @@ protected:
     bool ViewOpen() const { return World::FindObjectOfType<UICheckUpdate>() != nullptr; }
     // A new start of the app on the same data folder, as after a restart of the process.
     void Restart() {
-        if (LuaManager* host = LuaManager::Existing()) host->Close();
+        CloseHost();
         HttpClient::Reset();
-        Player::ResetEngine();
-        RegisterEngineComponents();
-        RegisterSystemComponents();
+        // A fresh engine with the system's components, as at the start of the test.
+        GameTest::SetUp();
         AppVersion("1.0");
         log.Clear();
         texts.clear();
         progress.clear();
+    }
+    // ... with a new update server, which nothing is routed on yet.
+    void RestartWithNewServer() {
+        Restart();
+        server = std::make_unique<LoopbackHttpServer>();
+        UpdateUrlToServer();
+    }
+    // The list's address takes the request and never replies.
+    void ListNeverArrives() {
+        server->Route("/Android/md5files.txt", [](const auto&) {
+            Reply r;
+            r.neverReply = true;
+            return r;
+        });
     }
 };
 
@@ -346,7 +350,7 @@ TEST_F(UICheckUpdateTest, ServerPathsOutsideTheDownloadFolderTouchNothing) {
     ASSERT_TRUE(StepUntil([&] { return GameStarted() || BoxShown(); }));
     EXPECT_FALSE(BoxShown()) << "nothing left to update";
     EXPECT_EQ(Targets(), Lines{"/Android/md5files.txt"});
-    EXPECT_EQ(Slurp(outside), "precious");
+    EXPECT_EQ(test::ReadFile(outside), "precious");
     EXPECT_FALSE(fs::exists("/tmp/evil.lua"));
     EXPECT_EQ(ReadData("md5files.txt"), list);
     EXPECT_EQ(log.Count(LogLevel::Warning), 5);
@@ -392,10 +396,8 @@ TEST_F(UICheckUpdateTest, WithAnUpdateKeyOnlyASignedListIsRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Restart();
+        RestartWithNewServer();
         AppVersion("1.0", std::string(R"({"update": {"publicKey": ")") + kPublicKeyHex + "\"}}");
-        server = std::make_unique<LoopbackHttpServer>();
-        UpdateUrlToServer();
         std::filesystem::remove_all(DataPath());
         Installed({{"Lua/A.lua", "old"}});
         ServeList(c.served);
@@ -556,11 +558,7 @@ TEST_F(UICheckUpdateTest, RetryOfTheListRunsTheServerConfigurationAgain) {
 
 TEST_F(UICheckUpdateTest, ListThatNeverArrivesTimesOutIntoTheRetryBox) {
     Installed({{"Lua/A.lua", "same"}});
-    server->Route("/Android/md5files.txt", [](const auto&) {
-        Reply r;
-        r.neverReply = true;
-        return r;
-    });
+    ListNeverArrives();
     ASSERT_NE(Boot(), nullptr);
     // 60 s of the player's real time without a byte.
     ASSERT_TRUE(StepUntil([&] { return BoxShown(); }, 4000));
@@ -598,9 +596,7 @@ TEST_F(UICheckUpdateTest, StaleLocalListsWipeTheFolderBeforeUnpacking) {
     const std::string list = ListOf("1.0", content);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Restart();
-        server = std::make_unique<LoopbackHttpServer>();
-        UpdateUrlToServer();
+        RestartWithNewServer();
         ServeList(list);
         BuiltInZip(Zip({{"md5files.txt", list}, {"UI/a.txt", "built-in"}}));
         std::filesystem::remove_all(DataPath());
@@ -633,9 +629,7 @@ TEST_F(UICheckUpdateTest, BuiltInContentThatCannotBeUnpackedLeavesEverythingToTh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Restart();
-        server = std::make_unique<LoopbackHttpServer>();
-        UpdateUrlToServer();
+        RestartWithNewServer();
         ServeList(list);
         std::filesystem::remove_all(dir.path() / "app" / "StreamingAssets");
         if (!c.zip.empty()) BuiltInZip(c.zip);
@@ -670,10 +664,8 @@ TEST_F(UICheckUpdateTest, UnreadableVersionsOrConfigurationStopTheCheck) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Restart();
+        RestartWithNewServer();
         AppVersion(c.appVersion);
-        server = std::make_unique<LoopbackHttpServer>();
-        UpdateUrlToServer();
         if (c.config) Script("Net/HttpConfig", c.config);
         ServeList("1.0\n");
         std::filesystem::remove_all(DataPath());
@@ -696,9 +688,7 @@ TEST_F(UICheckUpdateTest, NoDownloadFolderIsWipedOutsideAnAppDataFolder) {
     // An empty persistent data folder would put the download folder at the root of the device.
     for (const char* persistent : {"", "/"}) {
         SCOPED_TRACE(persistent);
-        Restart();
-        server = std::make_unique<LoopbackHttpServer>();
-        UpdateUrlToServer();
+        RestartWithNewServer();
         ServeList("1.0\n");
         Application::SetPaths((dir.path() / "app").string(), persistent);
         ASSERT_NE(Boot(), nullptr);
@@ -711,11 +701,7 @@ TEST_F(UICheckUpdateTest, NoDownloadFolderIsWipedOutsideAnAppDataFolder) {
 
 TEST_F(UICheckUpdateTest, ClosingTheViewAbortsItsRequestAndNothingFollows) {
     Installed({{"Lua/A.lua", "same"}});
-    server->Route("/Android/md5files.txt", [](const auto&) {
-        Reply r;
-        r.neverReply = true;
-        return r;
-    });
+    ListNeverArrives();
     UICheckUpdate* view = Boot();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(StepUntil([&] { return server->CountFor("/Android/md5files.txt") == 1; }));

@@ -6,11 +6,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "Register.h"
 #include "ZipWriter.h"
 #include "assets/ResourceMgr.h"
 #include "core/GameMgr.h"
-#include "core/LuaManager.h"
 #include "engine/content/Resources.h"
 #include "engine/device/Application.h"
 #include "engine/device/Screen.h"
@@ -77,10 +75,6 @@ std::string BoxTemplate() {
             {"name": "Toggle", "components": [{"type": "Image"}, {"type": "Toggle"}]}]}]})";
 }
 
-void Stretch(SceneObject* go) {
-    go->rectTransform()->SetLayout({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-}
-
 void BuildUIRoot() {
     SceneObject* camGo = SceneObject::Create("UICamera");
     camGo->SetTag("MainCamera");
@@ -89,14 +83,7 @@ void BuildUIRoot() {
     canvasGo->SetLayer(5);
     canvasGo->AddComponent<Canvas>();
     canvasGo->AddComponent<CanvasScaler>();
-    SceneObject* main = SceneObject::Create("Main", true);
-    main->transform()->SetParent(canvasGo->transform(), false);
-    Stretch(main);
-    for (const char* name : {"SceneUI", "WindowUI", "WarningUI", "BannerUI", "LoadingUI", "ClickUI"}) {
-        SceneObject* layer = SceneObject::Create(name, true);
-        layer->transform()->SetParent(main->transform(), false);
-        Stretch(layer);
-    }
+    GameTest::UILayers(canvasGo);
 }
 
 }  // namespace
@@ -127,9 +114,8 @@ std::string ListOf(const std::string& version, const Files& files) {
 }
 
 void UpdateTest::SetUp() {
-    EngineTest::SetUp();
+    GameTest::SetUp();
     HttpClient::Reset();
-    RegisterSystemComponents();
     server = std::make_unique<LoopbackHttpServer>();
     AppVersion("1.0");
     Screen::SetSize(1334, 750);
@@ -143,28 +129,17 @@ void UpdateTest::SetUp() {
 }
 
 void UpdateTest::TearDown() {
-    if (LuaManager* host = LuaManager::Existing()) host->Close();
+    CloseHost();
     HttpClient::Reset();
     server.reset();
-    EngineTest::TearDown();
+    GameTest::TearDown();
 }
 
 void UpdateTest::AppVersion(const std::string& version, const std::string& settings) {
     dir.Write("app/app.json",
               R"({"version": ")" + version + R"(", "firstScene": "Main", "settings": )" + settings + "}");
-    ASSERT_TRUE(Application::Load((dir.path() / "app").string(), (dir.path() / "data").string()));
+    ASSERT_TRUE(Application::Load(AppFolder(), DataFolder()));
     Resources::SetRoot((dir.path() / "app" / "Resources").string());
-}
-
-void UpdateTest::Script(const std::string& module, const std::string& source) {
-    dir.Write("app/Resources/Lua/" + module + ".lua", source);
-}
-
-void UpdateTest::Template(const std::string& path, const std::string& root) {
-    std::string lower;
-    for (char c : path) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    dir.Write("app/Resources/" + lower + ".json",
-              R"({"format": "gamehost.template/1", "root": )" + root + "}");
 }
 
 void UpdateTest::BuiltInZip(const std::string& bytes) {

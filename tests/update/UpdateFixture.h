@@ -15,7 +15,7 @@
 #include "engine/object/Ref.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "support/EngineFixture.h"
+#include "support/game/GameFixture.h"
 
 namespace gh {
 class UICheckUpdate;
@@ -33,16 +33,13 @@ std::string Zip(const Files& files);
 // An md5 list text: the version line, then "md5 path" per file (the md5 of its content).
 std::string ListOf(const std::string& version, const Files& files);
 
-class UpdateTest : public EngineTest {
+class UpdateTest : public GameTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     // Rewrites app.json with this version text (and these settings, a JSON object) and reloads the app.
     void AppVersion(const std::string& version, const std::string& settings = "{}");
-    // A built-in script ("Lua/" + module + ".lua") or template.
-    void Script(const std::string& module, const std::string& source);
-    void Template(const std::string& path, const std::string& root);
     // The built-in content zip of the streaming folder.
     void BuiltInZip(const std::string& bytes);
     // "Net/HttpConfig.lua" sets UpdateUrl to this (a Lua expression).
@@ -78,7 +75,6 @@ protected:
     std::vector<std::string> texts;
     std::vector<float> progress;
     std::unique_ptr<LoopbackHttpServer> server;
-    TempDir dir;
 
 private:
     void Record();

@@ -16,11 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<uint8_t> Bytes(std::string_view s) {
     return {s.begin(), s.end()};
 }
@@ -50,13 +45,13 @@ TEST_F(GameUtilsFiles, TextAndBytesComeBackAsSaved) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> bytes = Bytes(c.content);
         GameUtils::SaveFileBytes(At(c.name), &bytes);
-        EXPECT_EQ(Slurp(At(c.name)), c.content);
+        EXPECT_EQ(test::ReadFile(At(c.name)), c.content);
         auto loaded = GameUtils::LoadFileBytes(At(c.name));
         ASSERT_TRUE(loaded);
         EXPECT_EQ(*loaded, bytes);
 
         GameUtils::SaveFileText(At(std::string("t-") + c.name), c.content);
-        EXPECT_EQ(Slurp(At(std::string("t-") + c.name)), c.content)
+        EXPECT_EQ(test::ReadFile(At(std::string("t-") + c.name)), c.content)
             << "no byte-order mark, nothing converted";
     }
     auto text = GameUtils::LoadFileText(At("utf8.txt"));
@@ -68,7 +63,7 @@ TEST_F(GameUtilsFiles, TextAndBytesComeBackAsSaved) {
 TEST_F(GameUtilsFiles, SavingReplacesTheWholeFile) {
     dir.Write("f.txt", "a much longer old content");
     GameUtils::SaveFileText(At("f.txt"), "new");
-    EXPECT_EQ(Slurp(At("f.txt")), "new");
+    EXPECT_EQ(test::ReadFile(At("f.txt")), "new");
 }
 
 TEST_F(GameUtilsFiles, SavingReplacesTheFileWholeAndLeavesNothingElse) {
@@ -79,9 +74,9 @@ TEST_F(GameUtilsFiles, SavingReplacesTheFileWholeAndLeavesNothingElse) {
     GameUtils::SaveFileText(At("f.txt"), "new");
     // A link at the name is replaced by the file; what it pointed at stays.
     GameUtils::SaveFileText(At("link.txt"), "mine");
-    EXPECT_EQ(Slurp(target), "keep");
+    EXPECT_EQ(test::ReadFile(target), "keep");
     EXPECT_FALSE(fs::is_symlink(At("link.txt")));
-    EXPECT_EQ(Slurp(At("link.txt")), "mine");
+    EXPECT_EQ(test::ReadFile(At("link.txt")), "mine");
     // A name that is a folder cannot be written: logged, the folder stays, no temporary file is left.
     fs::create_directories(At("d"));
     GameUtils::SaveFileText(At("d"), "x");
@@ -97,7 +92,7 @@ TEST_F(GameUtilsFiles, NullDataLeavesAnExistingFileAlone) {
     dir.Write("keep.txt", "old");
     GameUtils::SaveFileText(At("keep.txt"), std::nullopt);
     GameUtils::SaveFileBytes(At("keep.txt"), nullptr);
-    EXPECT_EQ(Slurp(At("keep.txt")), "old");
+    EXPECT_EQ(test::ReadFile(At("keep.txt")), "old");
     GameUtils::SaveFileText(At("none.txt"), std::nullopt);
     EXPECT_FALSE(fs::exists(At("none.txt")));
 }
@@ -169,7 +164,7 @@ TEST_F(GameUtilsFiles, DeletingALinkLeavesItsTarget) {
     fs::create_symlink(target, At("link.txt"));
     GameUtils::FileDelete(At("link.txt"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(At("link.txt"))));
-    EXPECT_EQ(Slurp(target), "keep");
+    EXPECT_EQ(test::ReadFile(target), "keep");
 }
 
 TEST_F(GameUtilsFiles, FoldersAreCreatedAndDeletedWithTheirContent) {
@@ -186,7 +181,7 @@ TEST_F(GameUtilsFiles, FoldersAreCreatedAndDeletedWithTheirContent) {
 
     GameUtils::DeleteDirectory(At("a"));
     EXPECT_FALSE(fs::exists(At("a")));
-    EXPECT_EQ(Slurp(outside.path() / "precious.txt"), "keep");
+    EXPECT_EQ(test::ReadFile(outside.path() / "precious.txt"), "keep");
     EXPECT_NO_THROW(GameUtils::DeleteDirectory(At("a")));
 }
 
@@ -196,7 +191,7 @@ TEST_F(GameUtilsFiles, DeletingALinkToAFolderLeavesTheFolder) {
     fs::create_directory_symlink(outside.path(), At("linked"));
     GameUtils::DeleteDirectory(At("linked"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(At("linked"))));
-    EXPECT_EQ(Slurp(outside.path() / "precious.txt"), "keep");
+    EXPECT_EQ(test::ReadFile(outside.path() / "precious.txt"), "keep");
 }
 
 TEST_F(GameUtilsFiles, FolderMembersRefuseFiles) {
@@ -204,7 +199,7 @@ TEST_F(GameUtilsFiles, FolderMembersRefuseFiles) {
     EXPECT_THROW(GameUtils::CreateDirectory(At("f.txt")), IoError);
     EXPECT_THROW(GameUtils::CreateDirectory(At("f.txt/sub")), IoError);
     EXPECT_THROW(GameUtils::DeleteDirectory(At("f.txt")), IoError);
-    EXPECT_EQ(Slurp(At("f.txt")), "x");
+    EXPECT_EQ(test::ReadFile(At("f.txt")), "x");
 }
 
 // ---- MD5
@@ -235,7 +230,7 @@ TEST_F(GameUtilsFiles, Md5ReadsFilesThatMayNotBeWritten) {
     EXPECT_EQ(GameUtils::MD5file(path), "900150983cd24fb0d6963f7d28e17f72");
     // Reading leaves the file as it was.
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
-    EXPECT_EQ(Slurp(path), "abc");
+    EXPECT_EQ(test::ReadFile(path), "abc");
 }
 
 TEST_F(GameUtilsFiles, Md5FailuresNameTheReason) {

@@ -20,11 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Every file below `root`, by relative path, with its content.
 std::map<std::string, std::string> Tree(const fs::path& root) {
     std::map<std::string, std::string> out;
@@ -36,7 +31,7 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
         else if (e.is_directory())
             out[rel + "/"] = "";
         else
-            out[rel] = Slurp(e.path());
+            out[rel] = test::ReadFile(e.path());
     }
     return out;
 }
@@ -119,8 +114,8 @@ TEST_F(GameUtilsZip, ReplacesFilesAndKeepsExistingFolders) {
     std::ofstream(out() / "folder" / "old.txt") << "a long old content";
     std::ofstream(out() / "keep.txt") << "untouched";
     UnzipBytes(MakeZip({{"folder", "", ZipEntry::Folder}, {"folder/old.txt", "new"}}), out().string());
-    EXPECT_EQ(Slurp(out() / "folder" / "old.txt"), "new");
-    EXPECT_EQ(Slurp(out() / "keep.txt"), "untouched");
+    EXPECT_EQ(test::ReadFile(out() / "folder" / "old.txt"), "new");
+    EXPECT_EQ(test::ReadFile(out() / "keep.txt"), "untouched");
     EXPECT_TRUE(ErrorLines(log).empty()) << "an existing folder is no error";
 }
 
@@ -128,14 +123,14 @@ TEST_F(GameUtilsZip, ExtractsFromAFileAndFromTheScriptsStream) {
     const std::string zip = MakeZip({{"f.txt", "from a file"}});
     std::string path = dir.Write("in.zip", zip);
     GameUtils::UnzipFileByPath(path, out().string());
-    EXPECT_EQ(Slurp(out() / "f.txt"), "from a file");
+    EXPECT_EQ(test::ReadFile(out() / "f.txt"), "from a file");
 
     // The stream is read from its position on and closed at the end.
     auto bytes = std::make_shared<std::vector<uint8_t>>(ToBytes("JUNK" + zip));
     MemoryStream stream(bytes);
     stream.SetPosition(4);
     GameUtils::UnzipOneFile(&stream, (dir.path() / "out2").string());
-    EXPECT_EQ(Slurp(dir.path() / "out2" / "f.txt"), "from a file");
+    EXPECT_EQ(test::ReadFile(dir.path() / "out2" / "f.txt"), "from a file");
     EXPECT_FALSE(stream.CanRead());
 }
 
@@ -235,10 +230,10 @@ TEST_F(GameUtilsZip, ExistingLinksInTheFolderAreNeverWrittenThrough) {
                         {"ok.txt", "fine"}}),
                out().string());
     EXPECT_EQ(Tree(outside.path()), (std::map<std::string, std::string>{{"precious.txt", "keep"}}));
-    EXPECT_EQ(Slurp(out() / "ok.txt"), "fine");
+    EXPECT_EQ(test::ReadFile(out() / "ok.txt"), "fine");
     // A link at a file's own name is replaced by the file, not written through.
     EXPECT_FALSE(fs::is_symlink(out() / "filelink.txt"));
-    EXPECT_EQ(Slurp(out() / "filelink.txt"), "replaced");
+    EXPECT_EQ(test::ReadFile(out() / "filelink.txt"), "replaced");
     EXPECT_TRUE(ErrorLines(log).empty());
 }
 
@@ -332,8 +327,8 @@ TEST_F(GameUtilsZip, ACutArchiveFailsAfterTheEntriesBeforeTheCut) {
     size_t third = zip.find("three.txt");
     ASSERT_NE(third, std::string::npos);
     EXPECT_THROW(UnzipBytes(zip.substr(0, third - 10), out().string()), IoError);
-    EXPECT_EQ(Slurp(out() / "one.txt"), "first");
-    EXPECT_EQ(Slurp(out() / "two.txt"), "second");
+    EXPECT_EQ(test::ReadFile(out() / "one.txt"), "first");
+    EXPECT_EQ(test::ReadFile(out() / "two.txt"), "second");
     EXPECT_FALSE(fs::exists(out() / "three.txt"));
 }
 
@@ -353,14 +348,14 @@ TEST_F(GameUtilsZip, DamagedCompressedDataNeverCrashes) {
         } catch (const IoError&) {
             // A reader that loses its place stops here; what came before stays.
         }
-        EXPECT_EQ(Slurp(out() / "one.txt"), "first");
+        EXPECT_EQ(test::ReadFile(out() / "one.txt"), "first");
     }
 }
 
 TEST_F(GameUtilsZip, AFileEntryThatCannotBeWrittenIsLoggedAndSkipped) {
     fs::create_directories(out() / "taken");  // a folder where the entry's file should go
     UnzipBytes(MakeZip({{"taken", "x"}, {"next.txt", "still extracted"}}), out().string());
-    EXPECT_EQ(Slurp(out() / "next.txt"), "still extracted");
+    EXPECT_EQ(test::ReadFile(out() / "next.txt"), "still extracted");
     std::vector<std::string> errors = ErrorLines(log);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("解压错误: IoError: ", 0), 0u) << errors[0];
@@ -373,9 +368,9 @@ TEST_F(GameUtilsZip, AFolderEntryThatCannotBeCreatedEndsTheExtraction) {
         UnzipBytes(MakeZip({{"first.txt", "1"}, {"taken", "", ZipEntry::Folder}, {"later.txt", "2"}}),
                    out().string()),
         IoError);
-    EXPECT_EQ(Slurp(out() / "first.txt"), "1");
+    EXPECT_EQ(test::ReadFile(out() / "first.txt"), "1");
     EXPECT_FALSE(fs::exists(out() / "later.txt"));
-    EXPECT_EQ(Slurp(out() / "taken"), "a file");
+    EXPECT_EQ(test::ReadFile(out() / "taken"), "a file");
 }
 
 }  // namespace

@@ -191,14 +191,21 @@ struct WebSocketSteps {
 
     static Impl& I(const Self& s) { return *s->m_impl; }
 
-    static void Fail(const Self& s, const std::string* message) {
+    // Ends the connection, once: closed, its queue dropped, its socket shut. False when it had ended
+    // already, so that only the first ending is told.
+    static bool End(const Self& s) {
         Impl& m = I(s);
-        if (m.finished) return;
+        if (m.finished) return false;
         m.finished = true;
         m.state = WebSocket::State::Closed;
         m.queue.clear();
         m.CloseSocket();
         m.LeaveClosing();
+        return true;
+    }
+
+    static void Fail(const Self& s, const std::string* message) {
+        if (!End(s)) return;
         auto fn = s->OnError;
         if (fn) Guarded([&] { fn(*s, message); });
     }
@@ -208,13 +215,7 @@ struct WebSocketSteps {
     }
 
     static void Finish(const Self& s, uint16_t code, const std::string& text) {
-        Impl& m = I(s);
-        if (m.finished) return;
-        m.finished = true;
-        m.state = WebSocket::State::Closed;
-        m.queue.clear();
-        m.CloseSocket();
-        m.LeaveClosing();
+        if (!End(s)) return;
         auto fn = s->OnClosed;
         if (fn) Guarded([&] { fn(*s, code, text); });
     }

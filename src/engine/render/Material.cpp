@@ -38,6 +38,22 @@ bool ParseColor(const json& j, Color& out) {
     return true;
 }
 
+using TextureSTs = std::map<std::string, Vector4, std::less<>>;
+// Scale (1, 1) and offset (0, 0): what a texture without an entry has.
+constexpr Vector4 kNoTextureST{1, 1, 0, 0};
+
+// The scale and offset of the texture `name`, made when it has none yet.
+Vector4& TextureST(TextureSTs& st, std::string_view name) {
+    return st.try_emplace(std::string(name), kNoTextureST).first->second;
+}
+
+// The value under `name`, or `fallback` when there is none.
+template <class Map, class V>
+V ValueOr(const Map& map, std::string_view name, V fallback) {
+    auto it = map.find(name);
+    return it == map.end() ? fallback : it->second;
+}
+
 }  // namespace
 
 Material* Material::FromJson(std::string_view bytes, std::string name, const TextureLookup& findTexture,
@@ -64,7 +80,7 @@ Material* Material::FromJson(std::string_view bytes, std::string name, const Tex
     std::map<std::string, Color, std::less<>> colors;
     std::map<std::string, float, std::less<>> floats;
     std::map<std::string, Vector4, std::less<>> vectors;
-    std::map<std::string, Vector4, std::less<>> st;
+    TextureSTs st;
     if (const json* j = section("colors"))
         for (auto& [k, v] : j->items())
             if (!ParseColor(v, colors[k]))
@@ -85,13 +101,13 @@ Material* Material::FromJson(std::string_view bytes, std::string name, const Tex
             for (auto& [k, v] : j->items()) {
                 float f[2] = {0, 0};
                 if (!Numbers(v, 2, f, 2)) return fail(std::string(key) + " of \"" + k + "\" is not [x, y]");
-                auto [it, added] = st.try_emplace(k, 1.0f, 1.0f, 0.0f, 0.0f);
+                Vector4& entry = TextureST(st, k);
                 if (key[0] == 's') {
-                    it->second.x = f[0];
-                    it->second.y = f[1];
+                    entry.x = f[0];
+                    entry.y = f[1];
                 } else {
-                    it->second.z = f[0];
-                    it->second.w = f[1];
+                    entry.z = f[0];
+                    entry.w = f[1];
                 }
             }
     std::map<std::string, std::string, std::less<>> textures;
@@ -128,50 +144,45 @@ Material* Material::Copy(const Material& s) {
 }
 
 float Material::GetFloat(std::string_view name) const {
-    auto it = m_floats.find(name);
-    return it == m_floats.end() ? 0.0f : it->second;
+    return ValueOr(m_floats, name, 0.0f);
 }
 
 Vector4 Material::GetVector(std::string_view name) const {
-    auto it = m_vectors.find(name);
-    return it == m_vectors.end() ? Vector4() : it->second;
+    return ValueOr(m_vectors, name, Vector4());
 }
 
 Color Material::GetColor(std::string_view name) const {
-    auto it = m_colors.find(name);
-    return it == m_colors.end() ? Color::white() : it->second;
+    return ValueOr(m_colors, name, Color::white());
 }
 
 Texture2D* Material::GetTexture(std::string_view name) const {
-    auto it = m_textures.find(name);
-    return it == m_textures.end() ? nullptr : it->second.Get();
+    return ValueOr(m_textures, name, Ref<Texture2D>()).Get();
 }
 
 void Material::SetTextureScale(std::string_view name, Vector2 scale) {
-    auto [it, added] = m_textureST.try_emplace(std::string(name), 1.0f, 1.0f, 0.0f, 0.0f);
-    it->second.x = scale.x;
-    it->second.y = scale.y;
+    Vector4& st = TextureST(m_textureST, name);
+    st.x = scale.x;
+    st.y = scale.y;
 }
 
 Vector2 Material::GetTextureScale(std::string_view name) const {
-    auto it = m_textureST.find(name);
-    return it == m_textureST.end() ? Vector2(1, 1) : Vector2(it->second.x, it->second.y);
+    Vector4 st = ValueOr(m_textureST, name, kNoTextureST);
+    return {st.x, st.y};
 }
 
 void Material::SetTextureOffset(std::string_view name, Vector2 offset) {
-    auto [it, added] = m_textureST.try_emplace(std::string(name), 1.0f, 1.0f, 0.0f, 0.0f);
-    it->second.z = offset.x;
-    it->second.w = offset.y;
+    Vector4& st = TextureST(m_textureST, name);
+    st.z = offset.x;
+    st.w = offset.y;
 }
 
 Vector2 Material::GetTextureOffset(std::string_view name) const {
-    auto it = m_textureST.find(name);
-    return it == m_textureST.end() ? Vector2() : Vector2(it->second.z, it->second.w);
+    Vector4 st = ValueOr(m_textureST, name, kNoTextureST);
+    return {st.z, st.w};
 }
 
 Matrix4x4 Material::GetMatrix(std::string_view name) const {
-    auto it = m_matrices.find(name);
-    return it == m_matrices.end() ? Matrix4x4::identity() : it->second;
+    return ValueOr(m_matrices, name, Matrix4x4::identity());
 }
 
 bool Material::HasProperty(std::string_view name) const {

@@ -74,6 +74,15 @@ void AddRadialFan(VertexHelper& vh, Rect r, Rect uv, Vector2 centre, float start
     }
 }
 
+// The fan of a corner or edge fill: from the point `at` of `r` (in fractions of its size), `span`
+// degrees at a fill amount of 1. Clockwise it starts at `cwStart`, counter-clockwise `span` before it.
+void AddOriginFan(VertexHelper& vh, Rect r, Rect uv, Vector2 at, float cwStart, float span, bool clockwise,
+                  float amount, Color32 c) {
+    Vector2 centre{r.x + r.width * at.x, r.y + r.height * at.y};
+    float start = clockwise ? cwStart : cwStart - span;
+    AddRadialFan(vh, r, uv, centre, start, clockwise ? -span * amount : span * amount, c);
+}
+
 }  // namespace
 
 void Image::SetSprite(Sprite* s) {
@@ -178,18 +187,14 @@ void Image::GenerateFilled(VertexHelper& vh, Rect r, Rect uv, Color32 c) const {
             static const Vector2 kCorner[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
             static const float kCwStart[4] = {90, 0, -90, 180};
             int o = std::clamp(m_fillOrigin, 0, 3);
-            Vector2 centre{r.x + r.width * kCorner[o].x, r.y + r.height * kCorner[o].y};
-            float start = m_fillClockwise ? kCwStart[o] : kCwStart[o] - 90;
-            AddRadialFan(vh, r, uv, centre, start, m_fillClockwise ? -90 * f : 90 * f, c);
+            AddOriginFan(vh, r, uv, kCorner[o], kCwStart[o], 90, m_fillClockwise, f, c);
             return;
         }
         case FillMethod::Radial180: {
             static const Vector2 kEdge[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
             static const float kCwStart[4] = {180, 90, 0, -90};
             int o = std::clamp(m_fillOrigin, 0, 3);
-            Vector2 centre{r.x + r.width * kEdge[o].x, r.y + r.height * kEdge[o].y};
-            float start = m_fillClockwise ? kCwStart[o] : kCwStart[o] - 180;
-            AddRadialFan(vh, r, uv, centre, start, m_fillClockwise ? -180 * f : 180 * f, c);
+            AddOriginFan(vh, r, uv, kEdge[o], kCwStart[o], 180, m_fillClockwise, f, c);
             return;
         }
         case FillMethod::Radial360: {

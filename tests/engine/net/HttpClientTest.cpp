@@ -71,6 +71,19 @@ protected:
     bool Until(const std::shared_ptr<HttpRequest>& r) {
         return LoopbackHttpServer::StepUntil([&] { return r->IsDone(); });
     }
+    // A request sent to "/hang", which never replies, once the server has received it (null when it
+    // never arrives).
+    std::shared_ptr<HttpRequest> SendUnanswered(Seen& seen) {
+        server.Route("/hang", [](const auto&) {
+            Reply r;
+            r.neverReply = true;
+            return r;
+        });
+        auto r = Make("/hang", seen);
+        r->Send();
+        if (!LoopbackHttpServer::StepUntil([&] { return server.CountFor("/hang") == 1; })) return nullptr;
+        return r;
+    }
 
     LoopbackHttpServer server;
 };
@@ -249,15 +262,9 @@ TEST_F(HttpClientTest, AStreamedRequestWithAFailureStatusIsDeliveredOnceWithoutF
 }
 
 TEST_F(HttpClientTest, AbortEndsTheRequestWithOneCallbackAndNoResponse) {
-    server.Route("/hang", [](const auto&) {
-        Reply r;
-        r.neverReply = true;
-        return r;
-    });
     Seen seen;
-    auto r = Make("/hang", seen);
-    r->Send();
-    ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return server.CountFor("/hang") == 1; }));
+    auto r = SendUnanswered(seen);
+    ASSERT_TRUE(r);
     r->Abort();
     EXPECT_EQ(r->state(), HttpRequestState::Aborted);
     EXPECT_EQ(seen.finished, 0);  // not from inside Abort
@@ -297,15 +304,9 @@ TEST_F(HttpClientTest, AbortFromAProgressCallbackStopsEveryLaterDelivery) {
 }
 
 TEST_F(HttpClientTest, ASilentServerTimesOutOnThePlayersClock) {
-    server.Route("/hang", [](const auto&) {
-        Reply r;
-        r.neverReply = true;
-        return r;
-    });
     Seen seen;
-    auto r = Make("/hang", seen);
-    r->Send();
-    ASSERT_TRUE(LoopbackHttpServer::StepUntil([&] { return server.CountFor("/hang") == 1; }));
+    auto r = SendUnanswered(seen);
+    ASSERT_TRUE(r);
     Frames(55, 1.0);
     EXPECT_EQ(r->state(), HttpRequestState::Processing);
     Frames(10, 1.0);

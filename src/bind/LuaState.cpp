@@ -507,6 +507,7 @@ void LuaState::AddGlobalFunction(const LuaName& name, std::vector<FormBase*> for
     lua_State* L = this->L();
     auto m = std::make_unique<MemberInfo>();
     for (FormBase* f : forms) m->forms.emplace_back(f)->owner = m.get();
+    m->IndexForms();
     if (!L) return;
     DeclareGlobal(name, ApiKind::Function);
     m->fullName = std::string(name.text);

@@ -47,7 +47,7 @@ LuaRef::LuaRef(StateCore* core, int ref, const void* key, Kind kind)
 
 void LuaRef::Release() {
     if (m_refs <= 0) return;
-    if (--m_refs > 0 || m_calls > 0) return;
+    if (--m_refs > 0) return;
     if (IsAlive()) {
         if (m_pending) return;  // already waiting for Collect
         m_core->Unref(this);
@@ -221,13 +221,11 @@ std::vector<LuaValue> LuaThread::Resume(const std::vector<LuaValue>& args) {
     lua_State* L = c->L;
     // Keep the thread referenced and this handle alive for the duration.
     AddRef();
-    ++m_calls;
     ++c->depth;
     struct Finish {
         LuaThread* self;
         StateCore* core;
         ~Finish() {
-            --self->m_calls;
             self->ReleaseAfterCall();
             core->EndCall();
         }
@@ -334,10 +332,8 @@ void StateCore::Collect() {
     batch.swap(pending);
     for (LuaRef* r : batch) {
         r->m_pending = false;
-        if (r->m_refs == 0 && r->m_calls == 0)
-            Unref(r);
-        else if (r->m_refs == 0)
-            pending.push_back(r), r->m_pending = true;  // still inside a call
+        // A call in progress holds a count of its own, so a value at none is not being called.
+        if (r->m_refs == 0) Unref(r);
     }
 }
 

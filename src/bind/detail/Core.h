@@ -75,9 +75,11 @@ struct ClassInfo {
     // Registry references of its Lua tables.
     int metatable = LUA_NOREF;
     int classTable = LUA_NOREF;
-    int members = LUA_NOREF;  // name -> method function (chained to the base's by metatable)
-    int getters = LUA_NOREF, setters = LUA_NOREF;  // name -> lightuserdata PropertyBase*
-    int staticGetters = LUA_NOREF, staticSetters = LUA_NOREF;
+    // name -> method function; name -> the C function of a property's read, and of its write. Each
+    // holds the inherited ones too (copied at publication).
+    int members = LUA_NOREF;
+    int getters = LUA_NOREF, setters = LUA_NOREF;
+    int staticGetters = LUA_NOREF, staticSetters = LUA_NOREF;  // name -> lightuserdata PropertyBase*
     // Lua-owned value objects: how a generic read copies one out, and how a copy is pushed back.
     std::shared_ptr<void> (*copyOut)(const void*) = nullptr;
     void (*pushCopy)(lua_State*, const void*) = nullptr;
@@ -162,12 +164,13 @@ struct StateCore {
     // Global functions, callback constructors and enums.
     std::vector<ApiMember> globals;
 
-    int tracebackRef = LUA_NOREF;     // the traceback handler of protected calls
-    int objectsRef = LUA_NOREF;       // weak-valued: instance id -> userdata of an engine object
-    int sharedRef = LUA_NOREF;        // weak-valued: pointer -> userdata of a shared host object
-    int eqRef = LUA_NOREF;            // the one __eq of all engine objects
-    int getHelperRef = LUA_NOREF;     // function(t, k) return t[k] end, for protected reads
-    int indexFactoryRef = LUA_NOREF;  // makes the __index function of a class
+    int tracebackRef = LUA_NOREF;        // the traceback handler of protected calls
+    int objectsRef = LUA_NOREF;          // weak-valued: instance id -> userdata of an engine object
+    int sharedRef = LUA_NOREF;           // weak-valued: pointer -> userdata of a shared host object
+    int eqRef = LUA_NOREF;               // the one __eq of all engine objects
+    int getHelperRef = LUA_NOREF;        // function(t, k) return t[k] end, for protected reads
+    int indexFactoryRef = LUA_NOREF;     // makes the __index function of a class
+    int newIndexFactoryRef = LUA_NOREF;  // makes its __newindex function
 
     ClassInfo* FindClass(const void* key) const {
         auto it = byKey.find(key);

@@ -232,10 +232,8 @@ void BM_BoundPerRaw(benchmark::State& state, Form form) {
     auto derived = std::make_shared<Derived>();
     Counter rawCounter;
     Derived rawDerived;
-    f.lua->Class<Counter>("Counter")
-        .Method("Add", &Counter::Add)
-        .Static("Twice", &Twice)
-        .Field("total", &Counter::total);
+    f.lua->Class<Counter>("Counter").Method<&Counter::Add>("Add").Static<&Twice>("Twice").Field(
+        "total", &Counter::total);
     f.lua->Class<Derived>("Derived").Base<Counter>();
     gh::SceneObject* go = gh::SceneObject::Create("Bench");
     // One chunk each: a function of its own gets traces of its own.

@@ -98,10 +98,6 @@ void MemberInfo::IndexForms() {
 
 namespace {
 
-void PushException(lua_State* L, const std::exception& e) {
-    PushHostException(L, e);
-}
-
 const char* KeyText(lua_State* L, int idx) {
     int t = lua_type(L, idx);
     if (t == LUA_TSTRING || t == LUA_TNUMBER) return lua_tostring(L, idx);
@@ -115,7 +111,7 @@ int Dispatch(lua_State* L, int first) {
     int r = -1;
     bool failed = false;
     {
-        try {
+        failed = HostCallFailed(L, m->fullName, [&] {
             const std::vector<const FormBase*>& forms = m->FormsFor(n);
             // A plain function becomes a callback only where one form has this argument count.
             ConvOpts o{forms.size() == 1, m->bytes};
@@ -128,14 +124,7 @@ int Dispatch(lua_State* L, int first) {
                         break;
                     }
             }
-        } catch (const std::exception& e) {
-            PushException(L, e);
-            failed = true;
-        } catch (...) {
-            if (!IsHostException()) throw;
-            PushUnknownHostException(L, m->fullName);
-            failed = true;
-        }
+        });
     }
     if (failed) return lua_error(L);
     if (r < 0) return RaiseNoFit(L, m, first, n);
@@ -146,16 +135,7 @@ int CallGetter(lua_State* L, const PropertyBase* p, int self) {
     int r = 0;
     bool failed = false;
     {
-        try {
-            r = p->Get(L, self);
-        } catch (const std::exception& e) {
-            PushException(L, e);
-            failed = true;
-        } catch (...) {
-            if (!IsHostException()) throw;
-            PushUnknownHostException(L, p->fullName);
-            failed = true;
-        }
+        failed = HostCallFailed(L, p->fullName, [&] { r = p->Get(L, self); });
     }
     if (failed) return lua_error(L);
     if (r < 0) return RaiseError(L, "invalid object for %s", p->fullName.c_str());
@@ -166,16 +146,7 @@ int CallSetter(lua_State* L, const PropertyBase* p, int self, int value) {
     int r = 0;
     bool failed = false;
     {
-        try {
-            r = p->Set(L, self, value);
-        } catch (const std::exception& e) {
-            PushException(L, e);
-            failed = true;
-        } catch (...) {
-            if (!IsHostException()) throw;
-            PushUnknownHostException(L, p->fullName);
-            failed = true;
-        }
+        failed = HostCallFailed(L, p->fullName, [&] { r = p->Set(L, self, value); });
     }
     if (failed) return lua_error(L);
     if (r == -1) return RaiseError(L, "invalid object for %s", p->fullName.c_str());
@@ -306,17 +277,10 @@ int BoxToString(lua_State* L) {
     if (b->cls->toString) {
         bool failed = false;
         {
-            try {
+            failed = HostCallFailed(L, b->cls->name, [&] {
                 std::string s = b->cls->toString(b->ptr);
                 lua_pushlstring(L, s.data(), s.size());
-            } catch (const std::exception& e) {
-                PushException(L, e);
-                failed = true;
-            } catch (...) {
-                if (!IsHostException()) throw;
-                PushUnknownHostException(L, b->cls->name + ".__tostring");
-                failed = true;
-            }
+            });
         }
         if (failed) return lua_error(L);
         return 1;

@@ -83,6 +83,21 @@ void PushUnknownHostException(lua_State* L, const std::string& member);
 inline bool IsHostException() {
     return static_cast<bool>(std::current_exception());
 }
+// Runs `f`, the host side of a script's call of `member`: true when an exception (of any type)
+// escaped it, its message then pushed for the caller to raise once its C++ objects are gone.
+template <class F>
+[[gnu::always_inline]] inline bool HostCallFailed(lua_State* L, const std::string& member, F&& f) {
+    try {
+        f();
+        return false;
+    } catch (const std::exception& e) {
+        PushHostException(L, e);
+    } catch (...) {
+        if (!IsHostException()) throw;
+        PushUnknownHostException(L, member);
+    }
+    return true;
+}
 
 // The body of a one-form member's C function, given its form.
 using FormCall = int (*)(lua_State* L, const FormBase* form);
@@ -194,16 +209,9 @@ private:
         bool failed = false;
         {
             if (n >= kMinArgs && n <= kMaxArgs) {
-                try {
+                failed = HostCallFailed(L, f->owner->fullName, [&] {
                     r = f->Impl(L, 1, n, ConvOpts{true, f->bytes}, std::index_sequence_for<A...>{});
-                } catch (const std::exception& e) {
-                    PushHostException(L, e);
-                    failed = true;
-                } catch (...) {
-                    if (!IsHostException()) throw;
-                    PushUnknownHostException(L, f->owner->fullName);
-                    failed = true;
-                }
+                });
             }
         }
         if (failed) return lua_error(L);
@@ -382,16 +390,7 @@ int PropertyGetFunction(lua_State* L) {
     int r = 0;
     bool failed = false;
     {
-        try {
-            r = p->P::Get(L, 1);
-        } catch (const std::exception& e) {
-            PushHostException(L, e);
-            failed = true;
-        } catch (...) {
-            if (!IsHostException()) throw;
-            PushUnknownHostException(L, p->fullName);
-            failed = true;
-        }
+        failed = HostCallFailed(L, p->fullName, [&] { r = p->P::Get(L, 1); });
     }
     if (failed) return lua_error(L);
     if (r < 0) return RaisePropertyFailure(L, p, r, false);
@@ -404,16 +403,7 @@ int PropertySetFunction(lua_State* L) {
     int r = 0;
     bool failed = false;
     {
-        try {
-            r = p->P::Set(L, 1, 3);
-        } catch (const std::exception& e) {
-            PushHostException(L, e);
-            failed = true;
-        } catch (...) {
-            if (!IsHostException()) throw;
-            PushUnknownHostException(L, p->fullName);
-            failed = true;
-        }
+        failed = HostCallFailed(L, p->fullName, [&] { r = p->P::Set(L, 1, 3); });
     }
     if (failed) return lua_error(L);
     if (r < 0) return RaisePropertyFailure(L, p, r, true);

@@ -442,10 +442,21 @@ void PushUnpublished(lua_State* L, const char* what) {
     lua_pushnil(L);
 }
 
+void PushWhere(lua_State* L) {
+    // The binding's own __index and __newindex functions call property functions: the place is
+    // their caller's.
+    lua_Debug ar;
+    int level = 1;
+    if (lua_getstack(L, 1, &ar) && lua_getinfo(L, "S", &ar) &&
+        (std::strcmp(ar.source, "=index") == 0 || std::strcmp(ar.source, "=newindex") == 0))
+        level = 2;
+    luaL_where(L, level);
+}
+
 int RaiseError(lua_State* L, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    luaL_where(L, 1);
+    PushWhere(L);
     lua_pushvfstring(L, fmt, ap);
     va_end(ap);
     lua_concat(L, 2);

@@ -246,6 +246,8 @@ const char* ApiKindLabel(ApiKind kind);
 // LuaPublishError with `message`.
 [[noreturn]] void FailPublication(StateCore* core, const std::string& message);
 
+// Pushes "file:line: " of the script calling the binding's C function (as luaL_where(L, 1)).
+void PushWhere(lua_State* L);
 // Script errors raised by the binding layer's C functions. `fmt` as for lua_pushfstring.
 int RaiseError(lua_State* L, const char* fmt, ...);
 

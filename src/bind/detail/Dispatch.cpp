@@ -33,14 +33,14 @@ void PushHostException(lua_State* L, const std::exception& e) {
     if (dynamic_cast<const LuaException*>(&e)) {
         lua_pushstring(L, e.what());
     } else {
-        luaL_where(L, 1);
+        PushWhere(L);
         lua_pushstring(L, e.what());
         lua_concat(L, 2);
     }
 }
 
 void PushUnknownHostException(lua_State* L, const std::string& member) {
-    luaL_where(L, 1);
+    PushWhere(L);
     lua_pushfstring(L, "%s raised an exception of a type of its own (no std::exception)", member.c_str());
     lua_concat(L, 2);
 }
@@ -70,7 +70,7 @@ void PushNoFitMessage(lua_State* L, const MemberInfo* m, int first, int n) {
         text += m->forms[i]->Signature();
     }
     text += ")";
-    luaL_where(L, 1);
+    PushWhere(L);
     lua_pushlstring(L, text.data(), text.size());
     lua_concat(L, 2);
 }

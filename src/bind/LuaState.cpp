@@ -259,6 +259,7 @@ void LuaState::Open(const Options& options) {
     if (!L) throw std::bad_alloc();
     auto* c = new StateCore();
     c->L = L;
+    c->running = L;
     c->owner = this;
     if (++g_nextGeneration == 0) ++g_nextGeneration;
     c->generation = g_nextGeneration;
@@ -269,6 +270,7 @@ void LuaState::Open(const Options& options) {
     ++g_classStamp;
 
     luaL_openlibs(L);
+    TrackRunningThread(c);
 
     // Every file goes through the loader: the runtime's compiled default path moves into the loader's
     // search list (the LUA_PATH environment variable is not read), package.path is emptied, and the

@@ -218,7 +218,7 @@ std::vector<LuaValue> LuaThread::Resume(const std::vector<LuaValue>& args) {
     lua_State* co = Thread();
     if (!co || GetStatus() != Status::Suspended) return out;
     StateCore* c = m_core;
-    lua_State* L = c->L;
+    lua_State* L = c->running;
     // Keep the thread referenced and this handle alive for the duration.
     AddRef();
     ++c->depth;
@@ -233,7 +233,10 @@ std::vector<LuaValue> LuaThread::Resume(const std::vector<LuaValue>& args) {
     if (!lua_checkstack(co, static_cast<int>(args.size()) + LUA_MINSTACK))
         throw LuaException("too many arguments to resume", "");
     for (const LuaValue& v : args) PushValue(co, v);
+    lua_State* resumer = c->running;
+    c->running = co;
     int status = lua_resume(co, static_cast<int>(args.size()));
+    c->running = resumer;
     if (status == 0 || status == LUA_YIELD) {
         int n = lua_gettop(co);
         out.reserve(n);
@@ -566,6 +569,92 @@ void PushValue(lua_State* L, const LuaValue& v) {
         }
     }
     lua_pushnil(L);
+}
+
+// ---- the running thread
+
+namespace {
+
+// Calls the runtime's coroutine.resume, below its arguments on the stack, with `co` as the running
+// thread meanwhile; the status of the protected call (its results, or the error, on the stack). The
+// runtime's resume reports a failed coroutine in its results; only its own faults raise here.
+int ResumeAs(lua_State* L, StateCore* c, lua_State* co, int nargs) {
+    lua_State* resumer = c->running;
+    c->running = co;
+    int status = lua_pcall(L, nargs, LUA_MULTRET, 0);
+    c->running = resumer;
+    return status;
+}
+
+// coroutine.resume(co, ...): upvalues the core and the runtime's resume.
+int TrackedResume(lua_State* L) {
+    auto* c = static_cast<StateCore*>(lua_touserdata(L, lua_upvalueindex(1)));
+    lua_State* co = lua_tothread(L, 1);
+    if (!co) return luaL_typerror(L, 1, "coroutine");
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_insert(L, 1);
+    if (ResumeAs(L, c, co, lua_gettop(L) - 1) != 0) return lua_error(L);
+    return lua_gettop(L);
+}
+
+// The function coroutine.wrap returns: upvalues the core, the runtime's resume and the thread. A
+// failure is raised with the caller's position when it is a text, as the runtime's own wrap does.
+int WrappedResume(lua_State* L) {
+    auto* c = static_cast<StateCore*>(lua_touserdata(L, lua_upvalueindex(1)));
+    lua_State* co = lua_tothread(L, lua_upvalueindex(3));
+    int nargs = lua_gettop(L) + 1;
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_insert(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(3));
+    lua_insert(L, 2);
+    if (ResumeAs(L, c, co, nargs) != 0) return lua_error(L);
+    if (lua_toboolean(L, 1)) return lua_gettop(L) - 1;
+    lua_settop(L, 2);
+#ifdef GAMEHOST_LUAJIT
+    const bool text = lua_type(L, 2) == LUA_TSTRING;
+#else
+    const bool text = lua_isstring(L, 2) != 0;
+#endif
+    if (text) {
+        luaL_where(L, 1);
+        lua_insert(L, 2);
+        lua_concat(L, 2);
+    }
+    return lua_error(L);
+}
+
+// coroutine.wrap(f): upvalues the core, the runtime's resume and create.
+int TrackedWrap(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    lua_settop(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_pushvalue(L, lua_upvalueindex(3));
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 1);
+    lua_pushcclosure(L, WrappedResume, 3);
+    return 1;
+}
+
+}  // namespace
+
+void TrackRunningThread(StateCore* c) {
+    lua_State* L = c->L;
+    lua_getglobal(L, "coroutine");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushlightuserdata(L, c);
+    lua_getfield(L, -2, "resume");
+    lua_pushcclosure(L, TrackedResume, 2);
+    lua_pushlightuserdata(L, c);
+    lua_getfield(L, -3, "resume");
+    lua_getfield(L, -4, "create");
+    lua_pushcclosure(L, TrackedWrap, 3);
+    lua_setfield(L, -3, "wrap");
+    lua_setfield(L, -2, "resume");
+    lua_pop(L, 1);
 }
 
 }  // namespace detail

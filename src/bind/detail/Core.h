@@ -147,6 +147,10 @@ inline void* BoxPointer(const Box* b, const ClassInfo* target) {
 // is running (the close then completes when the outermost call returns).
 struct StateCore {
     lua_State* L = nullptr;
+    // The thread scripts run on now: the main thread, or the coroutine being resumed. The host's calls
+    // into Lua run on it (a call on another thread would leave the runtime's idea of the running thread
+    // wrong, which breaks the errors raised afterwards under LuaJIT's compiler).
+    lua_State* running = nullptr;
     uint32_t generation = 0;
     LuaState* owner = nullptr;
     int depth = 0;         // host-to-Lua calls in progress
@@ -195,7 +199,7 @@ struct CallScope {
     StateCore* core;
     lua_State* L;
     int top;
-    explicit CallScope(StateCore* c) : core(c), L(c->L), top(lua_gettop(c->L)) { ++c->depth; }
+    explicit CallScope(StateCore* c) : core(c), L(c->running), top(lua_gettop(c->running)) { ++c->depth; }
     ~CallScope() {
         assert(lua_gettop(L) >= top && "an entry point popped more than it pushed");
         lua_settop(L, top);
@@ -208,6 +212,10 @@ struct CallScope {
 // A protected call of the function below `nargs` arguments, with the traceback handler; the results
 // stay on the stack. LuaException on a script error (the stack is then cut to below the function).
 void ProtectedCall(StateCore* c, lua_State* L, int nargs, int nresults);
+
+// Replaces coroutine.resume and coroutine.wrap of a new state with versions that keep
+// StateCore::running up to date (same results and error texts).
+void TrackRunningThread(StateCore* c);
 
 // The state of the process (open, or closing while a script still runs); null when there is none.
 extern StateCore* g_core;

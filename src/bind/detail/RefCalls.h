@@ -13,7 +13,7 @@ namespace gh {
 LuaPCall::LuaPCall(LuaFunction* f) : m_f(f) {
     if (!f || !f->IsAlive()) return;
     detail::StateCore* c = f->m_core;
-    m_L = c->L;
+    m_L = c->running;
     m_top = lua_gettop(m_L);
     ++c->depth;
     ++f->m_refs;  // the call's count: a release meanwhile leaves the value to Collect

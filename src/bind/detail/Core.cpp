@@ -586,11 +586,26 @@ int ResumeAs(lua_State* L, StateCore* c, lua_State* co, int nargs) {
     return status;
 }
 
+// The argument error of the runtime's own `function` at argument 1. LuaJIT's library functions
+// know their names; PUC Lua names them as the call site does.
+int ArgumentError(lua_State* L, const char* function, const char* expected) {
+#ifdef GAMEHOST_LUAJIT
+    luaL_where(L, 1);
+    lua_pushfstring(L, "bad argument #1 to '%s' (%s expected, got %s)", function, expected,
+                    luaL_typename(L, 1));
+    lua_concat(L, 2);
+    return lua_error(L);
+#else
+    (void)function;
+    return luaL_typerror(L, 1, expected);
+#endif
+}
+
 // coroutine.resume(co, ...): upvalues the core and the runtime's resume.
 int TrackedResume(lua_State* L) {
     auto* c = static_cast<StateCore*>(lua_touserdata(L, lua_upvalueindex(1)));
     lua_State* co = lua_tothread(L, 1);
-    if (!co) return luaL_typerror(L, 1, "coroutine");
+    if (!co) return ArgumentError(L, "resume", "coroutine");
     lua_pushvalue(L, lua_upvalueindex(2));
     lua_insert(L, 1);
     if (ResumeAs(L, c, co, lua_gettop(L) - 1) != 0) return lua_error(L);
@@ -625,7 +640,7 @@ int WrappedResume(lua_State* L) {
 
 // coroutine.wrap(f): upvalues the core, the runtime's resume and create.
 int TrackedWrap(lua_State* L) {
-    luaL_checktype(L, 1, LUA_TFUNCTION);
+    if (!lua_isfunction(L, 1)) return ArgumentError(L, "wrap", "function");
     lua_settop(L, 1);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_pushvalue(L, lua_upvalueindex(2));

@@ -214,6 +214,8 @@ protected:
     StateCore* m_core;
     ClassInfo* m_cls;
     MemberInfo* m_lastMember = nullptr;
+    std::string m_lastName;  // of m_lastMember, and whether it is static
+    bool m_lastStatic = false;
     PropertyBase* m_lastProperty = nullptr;
 };
 

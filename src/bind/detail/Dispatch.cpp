@@ -800,7 +800,11 @@ FormBase::~FormBase() {
 void PushMember(lua_State* L, const MemberInfo* m) {
     if (m->forms.size() == 1) {
         FormBase* f = m->forms[0].get();
-        if (lua_CFunction fn = SlotFunctionOf(f)) {
+        // A stateless form's own function needs no slot: it reads its form on errors only.
+        if (f->stateless) {
+            lua_pushlightuserdata(L, f);
+            lua_pushcclosure(L, f->Direct(), 1);
+        } else if (lua_CFunction fn = SlotFunctionOf(f)) {
             lua_pushcfunction(L, fn);
         } else {
             lua_pushlightuserdata(L, f);
@@ -824,6 +828,8 @@ void ClassBuilderBase::AddMember(const LuaName& name, std::vector<FormBase*> for
     PushMember(m_L, m);
     SetEntry(name.text, isStatic);
     m_lastMember = m;
+    m_lastName = name.text;
+    m_lastStatic = isStatic;
     m_lastProperty = nullptr;
 }
 
@@ -959,6 +965,12 @@ void ClassBuilderBase::MarkLastBytes() {
     if (m_lastMember) {
         m_lastMember->bytes = true;
         for (auto& f : m_lastMember->forms) f->bytes = true;
+        // A stateless form's function is chosen by the flag: published again with it.
+        if (m_lastMember->forms.size() == 1 && m_lastMember->forms[0]->stateless) {
+            LuaStackGuard guard(m_L);
+            PushMember(m_L, m_lastMember);
+            SetEntry(m_lastName, m_lastStatic);
+        }
     }
     if (m_lastProperty) m_lastProperty->bytes = true;
 }

@@ -83,10 +83,11 @@ void PushUnknownHostException(lua_State* L, const std::string& member);
 inline bool IsHostException() {
     return static_cast<bool>(std::current_exception());
 }
-// Runs `f`, the host side of a script's call of `member`: true when an exception (of any type)
-// escaped it, its message then pushed for the caller to raise once its C++ objects are gone.
-template <class F>
-[[gnu::always_inline]] inline bool HostCallFailed(lua_State* L, const std::string& member, F&& f) {
+// Runs `f`, the host side of a script's call of `member` (its name, or a function giving it, asked
+// only when it is needed): true when an exception (of any type) escaped it, its message then pushed
+// for the caller to raise once its C++ objects are gone.
+template <class Name, class F>
+[[gnu::always_inline]] inline bool HostCallFailed(lua_State* L, const Name& member, F&& f) {
     try {
         f();
         return false;
@@ -94,7 +95,10 @@ template <class F>
         PushHostException(L, e);
     } catch (...) {
         if (!IsHostException()) throw;
-        PushUnknownHostException(L, member);
+        if constexpr (std::is_invocable_v<const Name&>)
+            PushUnknownHostException(L, member());
+        else
+            PushUnknownHostException(L, member);
     }
     return true;
 }
@@ -108,6 +112,9 @@ struct FormBase {
     const MemberInfo* owner = nullptr;
     int slot = -1;       // its entry among the slot functions (PushMember), -1 for none
     bool bytes = false;  // its member passes byte strings (LuaClass::Bytes)
+    // Its callable is known from its type alone (a member given as a template argument, without
+    // defaults): its C function reads the form only to report an error.
+    bool stateless = false;
     FormBase() = default;
     FormBase(const FormBase&) = delete;
     FormBase& operator=(const FormBase&) = delete;
@@ -172,20 +179,27 @@ struct Form final : FormBase {
 
     static constexpr int kMaxArgs = kVar ? INT_MAX : kPos[N];
     static constexpr int kMinArgs = kPos[N] - K - (kVar ? 1 : 0);
+    static constexpr bool kStateless = std::is_empty_v<F> && std::is_default_constructible_v<F> && K == 0;
 
     Form(F f, Defaults d) : fn(std::move(f)), defaults(std::move(d)) {
         static_assert(K <= N, "more defaults than parameters");
         maxArgs = kMaxArgs;
         minArgs = kMinArgs;
+        stateless = kStateless;
     }
 
     bool Fits(lua_State* L, int first, int n, const ConvOpts& o) const override {
         return FitsAll(L, first, n, o, std::index_sequence_for<A...>{});
     }
     int Invoke(lua_State* L, int first, int n, const ConvOpts& o) const override {
-        return Impl(L, first, n, o, std::index_sequence_for<A...>{});
+        return Impl(fn, defaults, L, first, n, o, std::index_sequence_for<A...>{});
     }
-    lua_CFunction Direct() const override { return &CallDirect; }
+    lua_CFunction Direct() const override {
+        if constexpr (kStateless)
+            return bytes ? &CallStateless<true> : &CallStateless<false>;
+        else
+            return &CallDirect;
+    }
     FormCall DirectCall() const override { return &Call; }
     std::string Signature() const override {
         std::string s = "(";
@@ -199,6 +213,29 @@ private:
         return Call(L, static_cast<const Form*>(lua_touserdata(L, lua_upvalueindex(1))));
     }
 
+    static const Form* UpvalueForm(lua_State* L) {
+        return static_cast<const Form*>(lua_touserdata(L, lua_upvalueindex(1)));
+    }
+    // Call for a stateless form: the same steps, with the form (upvalue 1) read on the error paths only.
+    template <bool Bytes>
+    static int CallStateless(lua_State* L) {
+        int n = lua_gettop(L);
+        int r = -1;
+        bool failed = false;
+        {
+            if (n >= kMinArgs && n <= kMaxArgs) {
+                auto name = [L]() -> const std::string& { return UpvalueForm(L)->owner->fullName; };
+                failed = HostCallFailed(L, name, [&] {
+                    r = Impl(F{}, Defaults{}, L, 1, n, ConvOpts{true, Bytes},
+                             std::index_sequence_for<A...>{});
+                });
+            }
+        }
+        if (failed) return lua_error(L);
+        if (r < 0) return RaiseNoFit(L, UpvalueForm(L)->owner, 1, n);
+        return r;
+    }
+
     // As the dispatcher, for one form: C++ objects live in the inner scope only, so the Lua error
     // raised after it skips no destructor. Most script calls run this: up to the error paths it
     // stays in the header, so the conversions and the call compile into this one function.
@@ -210,7 +247,8 @@ private:
         {
             if (n >= kMinArgs && n <= kMaxArgs) {
                 failed = HostCallFailed(L, f->owner->fullName, [&] {
-                    r = f->Impl(L, 1, n, ConvOpts{true, f->bytes}, std::index_sequence_for<A...>{});
+                    r = Impl(f->fn, f->defaults, L, 1, n, ConvOpts{true, f->bytes},
+                             std::index_sequence_for<A...>{});
                 });
             }
         }
@@ -245,7 +283,7 @@ private:
     }
 
     template <size_t I>
-    bool CheckOne(lua_State* L, int first, int n, const ConvOpts& o) const {
+    static bool CheckOne(lua_State* L, int first, int n, const ConvOpts& o) {
         using P = NthArg<I, A...>;
         if constexpr (!Arg<P>::kConsumes) {
             return true;
@@ -261,8 +299,8 @@ private:
 
     // Reads parameter I into `out`; false when the argument does not fit.
     template <size_t I>
-    bool FetchOne(lua_State* L, int first, int n, const ConvOpts& o,
-                  std::optional<typename Arg<NthArg<I, A...>>::Store>& out) const {
+    static bool FetchOne(const Defaults& defaults, lua_State* L, int first, int n, const ConvOpts& o,
+                         std::optional<typename Arg<NthArg<I, A...>>::Store>& out) {
         using P = NthArg<I, A...>;
         using S = typename Arg<P>::Store;
         if constexpr (!Arg<P>::kConsumes) {
@@ -292,10 +330,11 @@ private:
     }
 
     template <size_t... I>
-    int Impl([[maybe_unused]] lua_State* L, [[maybe_unused]] int first, [[maybe_unused]] int n,
-             [[maybe_unused]] const ConvOpts& o, std::index_sequence<I...>) const {
+    static int Impl(const F& fn, [[maybe_unused]] const Defaults& defaults, [[maybe_unused]] lua_State* L,
+                    [[maybe_unused]] int first, [[maybe_unused]] int n, [[maybe_unused]] const ConvOpts& o,
+                    std::index_sequence<I...>) {
         std::tuple<std::optional<typename Arg<A>::Store>...> st;
-        if (!(FetchOne<I>(L, first, n, o, std::get<I>(st)) && ...)) return -1;
+        if (!(FetchOne<I>(defaults, L, first, n, o, std::get<I>(st)) && ...)) return -1;
         if constexpr (std::is_void_v<R>)
             std::invoke(fn, Arg<A>::Pass(*std::get<I>(st))...);
         else

@@ -5,9 +5,9 @@ Stress.__index = Stress
 
 function Stress.New() return setmetatable({}, Stress) end
 
-function Stress:Awake(view, go, utils)
+function Stress:Awake(view, go)
     self.view = view
-    self.btn = utils:Find(go, "Btn")
+    self.btn = go.transform:Find("Btn").gameObject
     self.failing = Probe.Arm(go)
     Probe.Run("awake", view, self.btn, 3)
     view:AddClickCall_L(self.btn, Stress.OnClick, self)

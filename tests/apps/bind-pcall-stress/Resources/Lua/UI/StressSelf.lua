@@ -6,9 +6,9 @@ StressSelf.__index = StressSelf
 
 function StressSelf.New() return setmetatable({}, StressSelf) end
 
-function StressSelf:Awake(view, go, utils)
+function StressSelf:Awake(view, go)
     self.view = view
-    self.btn = utils:Find(go, "Btn")
+    self.btn = go.transform:Find("Btn").gameObject
     self.failing = Probe.Arm(go)
     view:AddClickCall_L(self.btn, StressSelf.OnClick, self)
 end

@@ -48,21 +48,24 @@ end
 
 Probe.raised = 0
 
--- Runs every case `rounds` times; prints "<where>: <case> ..." for an error that did not reach the
--- script as it should.
-function Probe.Run(where, view, btn, rounds)
-    local cases = Cases(view, btn)
+-- Runs every case `rounds` times; prints "<where>: <case> gave ..." for an error that did not reach
+-- the script as it should (a case without a text takes any error text).
+local function Check(where, cases, rounds)
     for _ = 1, rounds do
         for i = 1, #cases do
             local c = cases[i]
             local ok, err = c[2]()
-            if ok or type(err) ~= "string" or not err:find(c[3], 1, true) then
+            if ok or type(err) ~= "string" or (c[3] and not err:find(c[3], 1, true)) then
                 print(where .. ": " .. c[1] .. " gave " .. tostring(ok) .. " " .. tostring(err))
             else
                 Probe.raised = Probe.raised + 1
             end
         end
     end
+end
+
+function Probe.Run(where, view, btn, rounds)
+    Check(where, Cases(view, btn), rounds)
 end
 
 -- Opens and closes the view `n` times, probing the open view each time.
@@ -76,22 +79,12 @@ end
 
 -- The same on a view that has just been closed: every call raises, none is let through.
 function Probe.Dead(where, view, btn, rounds)
-    for _ = 1, rounds do
-        local calls = {
-            function() return pcall(view.AddClickCall_L, view, btn, nil) end,
-            function() return pcall(view.AddClickCall_L, view, btn, print) end,
-            function() return pcall(function() return view.gameObject.name end) end,
-            function() return xpcall(function() view:DoClose() end, handler) end,
-        }
-        for i = 1, #calls do
-            local ok, err = calls[i]()
-            if ok or type(err) ~= "string" then
-                print(where .. ": call " .. i .. " on a closed view gave " .. tostring(ok) .. " " .. tostring(err))
-            else
-                Probe.raised = Probe.raised + 1
-            end
-        end
-    end
+    Check(where, {
+        {"method on a closed view", function() return pcall(view.AddClickCall_L, view, btn, nil) end},
+        {"method with a function on a closed view", function() return pcall(view.AddClickCall_L, view, btn, print) end},
+        {"property on a closed view", function() return pcall(function() return view.gameObject.name end) end},
+        {"closing a closed view", function() return xpcall(function() view:DoClose() end, handler) end},
+    }, rounds)
 end
 
 return Probe

@@ -3,10 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
+#include <new>
 
 #include "bind/LuaFileLoader.h"
 #include "bind/LuaState.h"
+#include "engine/loop/Player.h"
+#include "engine/scene/SceneObject.h"
 
 namespace {
 
@@ -83,16 +87,84 @@ void BM_LuaCallsRawMethod(benchmark::State& state) {
 }
 BENCHMARK(BM_LuaCallsRawMethod);
 
-// Both loops in one run, alternating, so that changes in the machine's load touch both alike (run
-// one after the other, the two benchmarks above can differ by a factor of two on a busy machine).
-// bound_per_raw is the cost of the bound call over the raw one. With LuaJIT, the aborted traces of
-// each loop are counted too: a loop the compiler gives up on shows there.
+// Each published member form against its raw C API twin, both loops in one run and alternating, so
+// that changes in the machine's load touch both alike (run one after the other, two benchmarks can
+// differ by a factor of two on a busy machine). bound_per_raw is the cost of the bound loop over the
+// raw one. The second argument switches the compiler off (jit.off()) for the run; with it on, the
+// aborted traces of each loop are counted too: a loop the compiler gives up on shows there.
 #ifdef GAMEHOST_LUAJIT
 const char kCountAborts[] = R"(
 local n = 0
 jit.attach(function(what) if what == "abort" then n = n + 1 end end, "trace")
 return function() return n end)";
 #endif
+
+struct Derived : Counter {
+    int extra = 0;
+};
+
+int Twice(int v) {
+    return v * 2;
+}
+
+// Raw twins. Static: a C function in a table. Property: __index/__newindex C functions comparing
+// the key. Inherited: the method through the derived type's own metatable. Engine object: a
+// userdata holding a weak reference, checked for liveness on every call.
+int RawTwice(lua_State* L) {
+    lua_pushinteger(L, Twice(static_cast<int>(luaL_checkinteger(L, 1))));
+    return 1;
+}
+
+int RawIndex(lua_State* L) {
+    auto* c = *static_cast<Counter**>(luaL_checkudata(L, 1, "RawCounter"));
+    const char* k = luaL_checkstring(L, 2);
+    if (std::strcmp(k, "total") == 0) {
+        lua_pushinteger(L, c->total);
+        return 1;
+    }
+    lua_getmetatable(L, 1);
+    lua_getfield(L, -1, "methods");
+    lua_getfield(L, -1, k);
+    return 1;
+}
+
+int RawNewIndex(lua_State* L) {
+    auto* c = *static_cast<Counter**>(luaL_checkudata(L, 1, "RawCounter"));
+    const char* k = luaL_checkstring(L, 2);
+    if (std::strcmp(k, "total") != 0) return luaL_error(L, "no field %s", k);
+    c->total = static_cast<int>(luaL_checkinteger(L, 3));
+    return 0;
+}
+
+void PushRawCounterWithFields(lua_State* L, Counter* c) {
+    *static_cast<Counter**>(lua_newuserdata(L, sizeof(Counter*))) = c;
+    if (luaL_newmetatable(L, "RawCounter")) {
+        lua_newtable(L);
+        lua_pushcfunction(L, RawAdd);
+        lua_setfield(L, -2, "Add");
+        lua_setfield(L, -2, "methods");
+        lua_pushcfunction(L, RawIndex);
+        lua_setfield(L, -2, "__index");
+        lua_pushcfunction(L, RawNewIndex);
+        lua_setfield(L, -2, "__newindex");
+    }
+    lua_setmetatable(L, -2);
+}
+
+int RawDerivedAdd(lua_State* L) {
+    auto* d = *static_cast<Derived**>(luaL_checkudata(L, 1, "RawDerived"));
+    lua_pushinteger(L, d->Add(static_cast<int>(luaL_checkinteger(L, 2))));
+    return 1;
+}
+
+int RawSetActive(lua_State* L) {
+    auto* r = static_cast<gh::Ref<gh::SceneObject>*>(luaL_checkudata(L, 1, "RawSceneObject"));
+    gh::SceneObject* go = r->Get();
+    if (!go) return luaL_error(L, "destroyed");
+    luaL_checktype(L, 2, LUA_TBOOLEAN);
+    go->SetActive(lua_toboolean(L, 2) != 0);
+    return 0;
+}
 
 struct TimedLoop {
     int chunk = LUA_NOREF;
@@ -124,29 +196,98 @@ bool RunTimed(lua_State* L, TimedLoop& loop, int abortCounter) {
     return true;
 }
 
-void BM_LuaCallsBoundPerRaw(benchmark::State& state) {
+enum class Form { Method, Static, Get, Set, Inherited, EngineMethod };
+
+const char* LoopOf(Form form) {
+    switch (form) {
+        case Form::Method:
+        case Form::Inherited:
+            return "local o = ... local n = 0 for i = 1, 1000 do n = o:Add(1) end return n";
+        case Form::Static:
+            return "local C = ... local n = 0 for i = 1, 1000 do n = C.Twice(i) end return n";
+        case Form::Get:
+            return "local o = ... local n = 0 for i = 1, 1000 do n = n + o.total end return n";
+        case Form::Set:
+            return "local o = ... for i = 1, 1000 do o.total = i end return 0";
+        case Form::EngineMethod:
+            return "local o = ... for i = 1, 1000 do o:SetActive(true) end return 0";
+    }
+    return "";
+}
+
+void BM_BoundPerRaw(benchmark::State& state, Form form) {
     Fixture f;
     lua_State* L = f.L;
     int abortCounter = LUA_NOREF;
 #ifdef GAMEHOST_LUAJIT
-    if (luaL_loadstring(L, kCountAborts) == 0 && lua_pcall(L, 0, 1, 0) == 0)
+    if (state.range(0) == 0) {
+        luaL_dostring(L, "jit.off()");
+    } else if (luaL_loadstring(L, kCountAborts) == 0 && lua_pcall(L, 0, 1, 0) == 0) {
         abortCounter = luaL_ref(L, LUA_REGISTRYINDEX);
-    else
+    } else {
         lua_pop(L, 1);
+    }
 #endif
     auto counter = std::make_shared<Counter>();
+    auto derived = std::make_shared<Derived>();
     Counter rawCounter;
-    f.lua->Class<Counter>("Counter").Method("Add", &Counter::Add);
+    Derived rawDerived;
+    f.lua->Class<Counter>("Counter").Method<&Counter::Add>("Add").Static<&Twice>("Twice").Field(
+        "total", &Counter::total);
+    f.lua->Class<Derived>("Derived").Base<Counter>();
+    gh::SceneObject* go = gh::SceneObject::Create("Bench");
     // One chunk each: a function of its own gets traces of its own.
     TimedLoop bound, raw;
     for (TimedLoop* loop : {&bound, &raw}) {
-        luaL_loadstring(L, kLoop);
+        luaL_loadstring(L, LoopOf(form));
         loop->chunk = luaL_ref(L, LUA_REGISTRYINDEX);
     }
-    f.lua->Push(counter);
-    bound.object = luaL_ref(L, LUA_REGISTRYINDEX);
-    PushRawCounter(L, &rawCounter);
+    switch (form) {
+        case Form::Method:
+            f.lua->Push(counter);
+            PushRawCounter(L, &rawCounter);
+            break;
+        case Form::Static:
+            lua_getglobal(L, "Counter");
+            lua_newtable(L);
+            lua_pushcfunction(L, RawTwice);
+            lua_setfield(L, -2, "Twice");
+            break;
+        case Form::Get:
+        case Form::Set:
+            f.lua->Push(counter);
+            PushRawCounterWithFields(L, &rawCounter);
+            break;
+        case Form::Inherited:
+            f.lua->Push(derived);
+            *static_cast<Derived**>(lua_newuserdata(L, sizeof(Derived*))) = &rawDerived;
+            if (luaL_newmetatable(L, "RawDerived")) {
+                lua_newtable(L);
+                lua_pushcfunction(L, RawDerivedAdd);
+                lua_setfield(L, -2, "Add");
+                lua_setfield(L, -2, "__index");
+            }
+            lua_setmetatable(L, -2);
+            break;
+        case Form::EngineMethod:
+            f.lua->Push(go);
+            new (lua_newuserdata(L, sizeof(gh::Ref<gh::SceneObject>))) gh::Ref<gh::SceneObject>(go);
+            if (luaL_newmetatable(L, "RawSceneObject")) {
+                lua_newtable(L);
+                lua_pushcfunction(L, RawSetActive);
+                lua_setfield(L, -2, "SetActive");
+                lua_setfield(L, -2, "__index");
+                lua_pushcfunction(L, [](lua_State* S) {
+                    static_cast<gh::Ref<gh::SceneObject>*>(lua_touserdata(S, 1))->~Ref();
+                    return 0;
+                });
+                lua_setfield(L, -2, "__gc");
+            }
+            lua_setmetatable(L, -2);
+            break;
+    }
     raw.object = luaL_ref(L, LUA_REGISTRYINDEX);
+    bound.object = luaL_ref(L, LUA_REGISTRYINDEX);
     for (auto _ : state) {
         if (!RunTimed(L, bound, abortCounter) || !RunTimed(L, raw, abortCounter)) {
             state.SkipWithError(lua_tostring(L, -1));
@@ -159,8 +300,16 @@ void BM_LuaCallsBoundPerRaw(benchmark::State& state) {
         state.counters["bound_aborts"] = bound.aborts;
         state.counters["raw_aborts"] = raw.aborts;
     }
+    f.lua.reset();
+    gh::Player::ResetEngine();
 }
-BENCHMARK(BM_LuaCallsBoundPerRaw);
+// Argument: 1 with the compiler on, 0 with it off.
+BENCHMARK_CAPTURE(BM_BoundPerRaw, Method, Form::Method)->ArgName("jit")->Arg(1)->Arg(0);
+BENCHMARK_CAPTURE(BM_BoundPerRaw, Static, Form::Static)->ArgName("jit")->Arg(1)->Arg(0);
+BENCHMARK_CAPTURE(BM_BoundPerRaw, PropertyGet, Form::Get)->ArgName("jit")->Arg(1)->Arg(0);
+BENCHMARK_CAPTURE(BM_BoundPerRaw, PropertySet, Form::Set)->ArgName("jit")->Arg(1)->Arg(0);
+BENCHMARK_CAPTURE(BM_BoundPerRaw, Inherited, Form::Inherited)->ArgName("jit")->Arg(1)->Arg(0);
+BENCHMARK_CAPTURE(BM_BoundPerRaw, EngineMethod, Form::EngineMethod)->ArgName("jit")->Arg(1)->Arg(0);
 
 const char kAddOne[] = "function AddOne(v) return v + 1 end";
 

@@ -5,6 +5,7 @@
 //   state.Class<GameMgr>("GameMgr")                                    // engine class: base found itself
 //       .Fields()                                                       // a component's Reflect fields
 //       .Method("StartGame", &GameMgr::StartGame)                       // one form
+//       .Method<&GameMgr::Tick>("Tick")                                 // the call known at compile time
 //       .Method("Open", &Mgr::OpenByName, &Mgr::OpenById)               // ordered overload forms
 //       .Method("SetParent", WithDefaults(&Transform::SetParent, true)) // trailing defaults
 //       .Static("Find", &SceneObject::Find)                             // Class.Find(...)
@@ -89,6 +90,12 @@ struct LuaName {
 // them unfit after all (a callback argument that must be set): "invalid arguments to method: " +
 // member ("Class.Method").
 [[noreturn]] void ThrowInvalidArguments(std::string_view member);
+
+// A function or member function given at compile time, so that its call compiles into the
+// member's C function (the hot members): .Method("Add", Fn<&Counter::Add>), also in overload lists
+// and WithDefaults(Fn<&Transform::SetParent>, true). .Method<&Counter::Add>("Add") says the same.
+template <auto F>
+inline constexpr detail::Fixed<F> Fn{};
 
 // Default values for a form's trailing parameters: WithDefaults(&Transform::SetParent, true).
 template <class F, class... D>
@@ -180,6 +187,9 @@ protected:
     ClassBuilderBase(LuaState& state, const LuaName& name, const void* key, const TypeInfo* engineType);
     void AddMember(const LuaName& name, std::vector<FormBase*> forms, bool isStatic);
     void AddRaw(const LuaName& name, lua_CFunction f, bool isStatic);
+    // Sets the value on top of the stack (popped) as member `name`: in the class table for a static,
+    // else among the instance members (and copied to the classes derived from this one).
+    void SetEntry(std::string_view name, bool isStatic);
     void AddProperty(const LuaName& name, PropertyBase* p, bool isStatic, bool reflected = false);
     void AddMeta(const LuaName& event, std::vector<FormBase*> forms);
     void AddConstructor(std::vector<FormBase*> forms);
@@ -206,6 +216,8 @@ protected:
     StateCore* m_core;
     ClassInfo* m_cls;
     MemberInfo* m_lastMember = nullptr;
+    std::string m_lastName;  // of m_lastMember, and whether it is static
+    bool m_lastStatic = false;
     PropertyBase* m_lastProperty = nullptr;
 };
 
@@ -261,6 +273,10 @@ public:
         AddMember(name, {detail::MakeForm<T, true>(std::forward<F>(forms))...}, false);
         return *this;
     }
+    template <auto F>
+    LuaClass& Method(LuaName name) {
+        return Method(name, Fn<F>);
+    }
     // A method written against the C API: the object is argument 1.
     LuaClass& RawMethod(LuaName name, lua_CFunction f) {
         AddRaw(name, f, false);
@@ -271,6 +287,10 @@ public:
     LuaClass& Static(LuaName name, F&&... forms) {
         AddMember(name, {detail::MakeForm<T, false>(std::forward<F>(forms))...}, true);
         return *this;
+    }
+    template <auto F>
+    LuaClass& Static(LuaName name) {
+        return Static(name, Fn<F>);
     }
     LuaClass& RawStatic(LuaName name, lua_CFunction f) {
         AddRaw(name, f, true);

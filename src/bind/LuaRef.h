@@ -79,8 +79,7 @@ protected:
     const void* m_key;  // the value's identity in its state (null: not shared)
     Kind m_kind;
     uint32_t m_generation;
-    int m_refs = 1;
-    int m_calls = 0;         // protected calls of this value in progress
+    int m_refs = 1;          // a call in progress holds one too
     bool m_pending = false;  // count 0, waiting in the state's pending list
 };
 

@@ -277,6 +277,7 @@ void LuaState::Open(const Options& options) {
     if (!L) throw std::bad_alloc();
     auto* c = new StateCore();
     c->L = L;
+    c->running = L;
     c->owner = this;
     if (++g_nextGeneration == 0) ++g_nextGeneration;
     c->generation = g_nextGeneration;
@@ -287,6 +288,7 @@ void LuaState::Open(const Options& options) {
     ++g_classStamp;
 
     luaL_openlibs(L);
+    TrackRunningThread(c);
 
     // Every file goes through the loader: the runtime's compiled default path moves into the loader's
     // search list (the LUA_PATH environment variable is not read), package.path is emptied, and the
@@ -525,6 +527,7 @@ void LuaState::AddGlobalFunction(const LuaName& name, std::vector<FormBase*> for
     lua_State* L = this->L();
     auto m = std::make_unique<MemberInfo>();
     for (FormBase* f : forms) m->forms.emplace_back(f)->owner = m.get();
+    m->IndexForms();
     if (!L) return;
     DeclareGlobal(name, ApiKind::Function);
     m->fullName = std::string(name.text);

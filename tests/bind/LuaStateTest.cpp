@@ -231,4 +231,74 @@ TEST_F(LuaStateTest, OneStateAtATime) {
 
 }  // namespace
 
+// The host's calls into Lua run on the thread that is running: a coroutine resumed by a script or by
+// the host sees itself as running inside them, and the main thread is left alone.
+TEST_F(LuaStateTest, HostCallsRunOnTheRunningCoroutine) {
+    lua->Function("CallBack", [](LuaPtr<LuaFunction> f) { f->Call(); });
+    lua->Function("CallBackThenFail", [](LuaPtr<LuaFunction> f) {
+        f->Call();
+        throw std::runtime_error("failed after the call");
+    });
+    auto r = Run(R"(
+        local seen
+        local co = coroutine.create(function()
+            CallBack(function() seen = coroutine.running() end)
+            local ok, err = pcall(CallBackThenFail, function() end)
+            coroutine.yield(seen == coroutine.running(), ok, err)
+            CallBack(function() seen = coroutine.running() end)
+            return seen == coroutine.running()
+        end)
+        local _, same, ok, err = coroutine.resume(co)
+        local w = coroutine.wrap(function() CallBack(function() seen = coroutine.running() end) return seen end)
+        local wrapped = w()
+        CallBack(function() seen = coroutine.running() end)
+        held = co
+        return same, ok, err, wrapped ~= nil and wrapped ~= seen, seen == nil)");
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_TRUE(r[0].AsBool());
+    EXPECT_FALSE(r[1].AsBool());
+    EXPECT_EQ(r[2].AsString(), "failed after the call");
+    EXPECT_TRUE(r[3].AsBool());
+    EXPECT_TRUE(r[4].AsBool()) << "on the main thread coroutine.running() is nil";
+    // Resumed by the host.
+    std::vector<LuaValue> out = Run("return held")[0].AsThread()->Resume({});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(out[0].AsBool());
+}
+
+// coroutine.resume and coroutine.wrap keep their results and error texts.
+TEST_F(LuaStateTest, CoroutineResultsAndErrorsAsTheRuntimeGivesThem) {
+    struct Case {
+        const char* chunk;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"local co = coroutine.create(function(a) local b = coroutine.yield(a + 1) return b * 2 end)\n"
+         "local _, x = coroutine.resume(co, 1) local _, y = coroutine.resume(co, 5)\n"
+         "return x .. ' ' .. y .. ' ' .. tostring(select(2, coroutine.resume(co)))",
+         "2 10 cannot resume dead coroutine"},
+        {"return select(2, pcall(function() return coroutine.resume(nil) end))",
+         "bad argument #1 to 'resume' (coroutine expected, got nil)"},
+        {"local co = coroutine.create(function() error('x') end)\n"
+         "return tostring(select(2, coroutine.resume(co)))",
+         "test:1: x"},
+        {"local f = coroutine.wrap(function(a) return a, coroutine.yield(a) end)\n"
+         "local x = f(3) local y, z = f(4) return x .. y .. z",
+         "334"},
+        {"local f = coroutine.wrap(function() error('x') end)\n"
+         "return select(2, pcall(function() f() end))",
+         "test:2: test:1: x"},
+        {"local f = coroutine.wrap(function() end) f()\n"
+         "return select(2, pcall(function() f() end))",
+         "test:2: cannot resume dead coroutine"},
+        {"return select(2, pcall(function() return coroutine.wrap(5) end))",
+         "bad argument #1 to 'wrap' (function expected, got number)"},
+    };
+    for (const Case& c : cases) {
+        auto r = Run(c.chunk);
+        ASSERT_EQ(r.size(), 1u) << c.chunk;
+        EXPECT_NE(r[0].AsString().find(c.result), std::string::npos) << c.chunk << "\n" << r[0].AsString();
+    }
+}
+
 }  // namespace gh::test

@@ -174,11 +174,10 @@ TEST_F(UIMessageBoxTest, EachArgumentListChoosesItsFormOrIsRefused) {
             Lines notes = Notes();
             ASSERT_EQ(notes.size(), 2u) << c.call;
             EXPECT_EQ(notes[0], "false") << c.call;
-            // The binding layer's position prefix, then exactly the error text.
-            const std::string expected = std::string("invalid arguments to method: ") + c.error + ".Show";
-            EXPECT_TRUE(notes[1].size() >= expected.size() &&
-                        notes[1].compare(notes[1].size() - expected.size(), expected.size(), expected) == 0)
-                << c.call << ": " << notes[1];
+            // The error text (after the position, where there is one), then what was passed and the forms.
+            const std::string expected =
+                std::string("invalid arguments to method: ") + c.error + ".Show (got ";
+            EXPECT_NE(notes[1].find(expected), std::string::npos) << c.call << ": " << notes[1];
             EXPECT_EQ(WindowMgr::Instance()->OpenCount(), opened) << c.call << ": nothing opens";
             continue;
         }

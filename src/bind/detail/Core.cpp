@@ -48,7 +48,7 @@ LuaRef::LuaRef(StateCore* core, int ref, const void* key, Kind kind)
 
 void LuaRef::Release() {
     if (m_refs <= 0) return;
-    if (--m_refs > 0 || m_calls > 0) return;
+    if (--m_refs > 0) return;
     if (IsAlive()) {
         if (m_pending) return;  // already waiting for Collect
         m_core->Unref(this);
@@ -219,16 +219,14 @@ std::vector<LuaValue> LuaThread::Resume(const std::vector<LuaValue>& args) {
     lua_State* co = Thread();
     if (!co || GetStatus() != Status::Suspended) return out;
     StateCore* c = m_core;
-    lua_State* L = c->L;
+    lua_State* L = c->running;
     // Keep the thread referenced and this handle alive for the duration.
     AddRef();
-    ++m_calls;
     ++c->depth;
     struct Finish {
         LuaThread* self;
         StateCore* core;
         ~Finish() {
-            --self->m_calls;
             self->ReleaseAfterCall();
             core->EndCall();
         }
@@ -236,7 +234,10 @@ std::vector<LuaValue> LuaThread::Resume(const std::vector<LuaValue>& args) {
     if (!lua_checkstack(co, static_cast<int>(args.size()) + LUA_MINSTACK))
         throw LuaException("too many arguments to resume", "");
     for (const LuaValue& v : args) PushValue(co, v);
+    lua_State* resumer = c->running;
+    c->running = co;
     int status = lua_resume(co, static_cast<int>(args.size()));
+    c->running = resumer;
     if (status == 0 || status == LUA_YIELD) {
         int n = lua_gettop(co);
         out.reserve(n);
@@ -335,10 +336,8 @@ void StateCore::Collect() {
     batch.swap(pending);
     for (LuaRef* r : batch) {
         r->m_pending = false;
-        if (r->m_refs == 0 && r->m_calls == 0)
-            Unref(r);
-        else if (r->m_refs == 0)
-            pending.push_back(r), r->m_pending = true;  // still inside a call
+        // A call in progress holds a count of its own, so a value at none is not being called.
+        if (r->m_refs == 0) Unref(r);
     }
 }
 
@@ -465,10 +464,21 @@ void PushUnpublished(lua_State* L, const char* what) {
     lua_pushnil(L);
 }
 
+void PushWhere(lua_State* L) {
+    // The binding's own __index and __newindex functions call property functions: the place is
+    // their caller's.
+    lua_Debug ar;
+    int level = 1;
+    if (lua_getstack(L, 1, &ar) && lua_getinfo(L, "S", &ar) &&
+        (std::strcmp(ar.source, "=index") == 0 || std::strcmp(ar.source, "=newindex") == 0))
+        level = 2;
+    luaL_where(L, level);
+}
+
 int RaiseError(lua_State* L, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    luaL_where(L, 1);
+    PushWhere(L);
     lua_pushvfstring(L, fmt, ap);
     va_end(ap);
     lua_concat(L, 2);
@@ -603,6 +613,107 @@ void ClassBuilderBase::SetDowncast(void* (*downcast)(void*)) {
     m_cls->downcast = downcast;
     std::vector<ClassInfo*>& siblings = m_cls->base->derived;
     if (std::find(siblings.begin(), siblings.end(), m_cls) == siblings.end()) siblings.push_back(m_cls);
+}
+
+// ---- the running thread
+
+namespace {
+
+// Calls the runtime's coroutine.resume, below its arguments on the stack, with `co` as the running
+// thread meanwhile; the status of the protected call (its results, or the error, on the stack). The
+// runtime's resume reports a failed coroutine in its results; only its own faults raise here.
+int ResumeAs(lua_State* L, StateCore* c, lua_State* co, int nargs) {
+    lua_State* resumer = c->running;
+    c->running = co;
+    int status = lua_pcall(L, nargs, LUA_MULTRET, 0);
+    c->running = resumer;
+    return status;
+}
+
+// The argument error of the runtime's own `function` at argument 1. LuaJIT's library functions
+// know their names; PUC Lua names them as the call site does.
+int ArgumentError(lua_State* L, const char* function, const char* expected) {
+#ifdef GAMEHOST_LUAJIT
+    luaL_where(L, 1);
+    lua_pushfstring(L, "bad argument #1 to '%s' (%s expected, got %s)", function, expected,
+                    luaL_typename(L, 1));
+    lua_concat(L, 2);
+    return lua_error(L);
+#else
+    (void)function;
+    return luaL_typerror(L, 1, expected);
+#endif
+}
+
+// coroutine.resume(co, ...): upvalues the core and the runtime's resume.
+int TrackedResume(lua_State* L) {
+    auto* c = static_cast<StateCore*>(lua_touserdata(L, lua_upvalueindex(1)));
+    lua_State* co = lua_tothread(L, 1);
+    if (!co) return ArgumentError(L, "resume", "coroutine");
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_insert(L, 1);
+    if (ResumeAs(L, c, co, lua_gettop(L) - 1) != 0) return lua_error(L);
+    return lua_gettop(L);
+}
+
+// The function coroutine.wrap returns: upvalues the core, the runtime's resume and the thread. A
+// failure is raised with the caller's position when it is a text, as the runtime's own wrap does.
+int WrappedResume(lua_State* L) {
+    auto* c = static_cast<StateCore*>(lua_touserdata(L, lua_upvalueindex(1)));
+    lua_State* co = lua_tothread(L, lua_upvalueindex(3));
+    int nargs = lua_gettop(L) + 1;
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_insert(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(3));
+    lua_insert(L, 2);
+    if (ResumeAs(L, c, co, nargs) != 0) return lua_error(L);
+    if (lua_toboolean(L, 1)) return lua_gettop(L) - 1;
+    lua_settop(L, 2);
+#ifdef GAMEHOST_LUAJIT
+    const bool text = lua_type(L, 2) == LUA_TSTRING;
+#else
+    const bool text = lua_isstring(L, 2) != 0;
+#endif
+    if (text) {
+        luaL_where(L, 1);
+        lua_insert(L, 2);
+        lua_concat(L, 2);
+    }
+    return lua_error(L);
+}
+
+// coroutine.wrap(f): upvalues the core, the runtime's resume and create.
+int TrackedWrap(lua_State* L) {
+    if (!lua_isfunction(L, 1)) return ArgumentError(L, "wrap", "function");
+    lua_settop(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_pushvalue(L, lua_upvalueindex(3));
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 1);
+    lua_pushcclosure(L, WrappedResume, 3);
+    return 1;
+}
+
+}  // namespace
+
+void TrackRunningThread(StateCore* c) {
+    lua_State* L = c->L;
+    lua_getglobal(L, "coroutine");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushlightuserdata(L, c);
+    lua_getfield(L, -2, "resume");
+    lua_pushcclosure(L, TrackedResume, 2);
+    lua_pushlightuserdata(L, c);
+    lua_getfield(L, -3, "resume");
+    lua_getfield(L, -4, "create");
+    lua_pushcclosure(L, TrackedWrap, 3);
+    lua_setfield(L, -3, "wrap");
+    lua_setfield(L, -2, "resume");
+    lua_pop(L, 1);
 }
 
 }  // namespace detail

@@ -75,9 +75,11 @@ struct ClassInfo {
     // Registry references of its Lua tables.
     int metatable = LUA_NOREF;
     int classTable = LUA_NOREF;
-    int members = LUA_NOREF;  // name -> method function (chained to the base's by metatable)
-    int getters = LUA_NOREF, setters = LUA_NOREF;  // name -> lightuserdata PropertyBase*
-    int staticGetters = LUA_NOREF, staticSetters = LUA_NOREF;
+    // name -> method function; name -> the C function of a property's read, and of its write. Each
+    // holds the inherited ones too (copied at publication).
+    int members = LUA_NOREF;
+    int getters = LUA_NOREF, setters = LUA_NOREF;
+    int staticGetters = LUA_NOREF, staticSetters = LUA_NOREF;  // name -> lightuserdata PropertyBase*
     // Lua-owned value objects: how a generic read copies one out, and how a copy is pushed back.
     std::shared_ptr<void> (*copyOut)(const void*) = nullptr;
     void (*pushCopy)(lua_State*, const void*) = nullptr;
@@ -149,6 +151,10 @@ inline void* BoxPointer(const Box* b, const ClassInfo* target) {
 // is running (the close then completes when the outermost call returns).
 struct StateCore {
     lua_State* L = nullptr;
+    // The thread scripts run on now: the main thread, or the coroutine being resumed. The host's calls
+    // into Lua run on it (a call on another thread would leave the runtime's idea of the running thread
+    // wrong, which breaks the errors raised afterwards under LuaJIT's compiler).
+    lua_State* running = nullptr;
     uint32_t generation = 0;
     LuaState* owner = nullptr;
     int depth = 0;         // host-to-Lua calls in progress
@@ -166,12 +172,13 @@ struct StateCore {
     // Global functions, callback constructors and enums.
     std::vector<ApiMember> globals;
 
-    int tracebackRef = LUA_NOREF;     // the traceback handler of protected calls
-    int objectsRef = LUA_NOREF;       // weak-valued: instance id -> userdata of an engine object
-    int sharedRef = LUA_NOREF;        // weak-valued: pointer -> userdata of a shared host object
-    int eqRef = LUA_NOREF;            // the one __eq of all engine objects
-    int getHelperRef = LUA_NOREF;     // function(t, k) return t[k] end, for protected reads
-    int indexFactoryRef = LUA_NOREF;  // makes the __index function of a class
+    int tracebackRef = LUA_NOREF;        // the traceback handler of protected calls
+    int objectsRef = LUA_NOREF;          // weak-valued: instance id -> userdata of an engine object
+    int sharedRef = LUA_NOREF;           // weak-valued: pointer -> userdata of a shared host object
+    int eqRef = LUA_NOREF;               // the one __eq of all engine objects
+    int getHelperRef = LUA_NOREF;        // function(t, k) return t[k] end, for protected reads
+    int indexFactoryRef = LUA_NOREF;     // makes the __index function of a class
+    int newIndexFactoryRef = LUA_NOREF;  // makes its __newindex function
 
     ClassInfo* FindClass(const void* key) const {
         auto it = byKey.find(key);
@@ -196,7 +203,7 @@ struct CallScope {
     StateCore* core;
     lua_State* L;
     int top;
-    explicit CallScope(StateCore* c) : core(c), L(c->L), top(lua_gettop(c->L)) { ++c->depth; }
+    explicit CallScope(StateCore* c) : core(c), L(c->running), top(lua_gettop(c->running)) { ++c->depth; }
     ~CallScope() {
         assert(lua_gettop(L) >= top && "an entry point popped more than it pushed");
         lua_settop(L, top);
@@ -209,6 +216,10 @@ struct CallScope {
 // A protected call of the function below `nargs` arguments, with the traceback handler; the results
 // stay on the stack. LuaException on a script error (the stack is then cut to below the function).
 void ProtectedCall(StateCore* c, lua_State* L, int nargs, int nresults);
+
+// Replaces coroutine.resume and coroutine.wrap of a new state with versions that keep
+// StateCore::running up to date (same results and error texts).
+void TrackRunningThread(StateCore* c);
 
 // The state of the process (open, or closing while a script still runs); null when there is none.
 extern StateCore* g_core;
@@ -249,6 +260,8 @@ const char* ApiKindLabel(ApiKind kind);
 // LuaPublishError with `message`.
 [[noreturn]] void FailPublication(StateCore* core, const std::string& message);
 
+// Pushes "file:line: " of the script calling the binding's C function (as luaL_where(L, 1)).
+void PushWhere(lua_State* L);
 // Script errors raised by the binding layer's C functions. `fmt` as for lua_pushfstring.
 int RaiseError(lua_State* L, const char* fmt, ...);
 

@@ -4,6 +4,7 @@
 // that scope has closed: PUC Lua raises errors with longjmp, which would skip their destructors.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -32,11 +33,49 @@ void PushHostException(lua_State* L, const std::exception& e) {
     if (dynamic_cast<const LuaException*>(&e)) {
         lua_pushstring(L, e.what());
     } else {
-        luaL_where(L, 1);
+        PushWhere(L);
         lua_pushstring(L, e.what());
         lua_concat(L, 2);
     }
 }
+
+void PushUnknownHostException(lua_State* L, const std::string& member) {
+    PushWhere(L);
+    lua_pushfstring(L, "%s raised an exception of a type of its own (no std::exception)", member.c_str());
+    lua_concat(L, 2);
+}
+
+namespace {
+
+// What a script passed, for the message of a call no form takes: "string, nil", the class of host
+// values ("Transform", "Counter").
+std::string ArgumentKinds(lua_State* L, int first, int n) {
+    if (n <= 0) return "no arguments";
+    std::string s;
+    for (int i = first; i < first + n; ++i) {
+        if (i > first) s += ", ";
+        const Box* b = ToBox(L, i);
+        s += b && b->cls ? b->cls->name.c_str() : lua_typename(L, lua_type(L, i));
+    }
+    return s;
+}
+
+// Pushes "invalid arguments to method: Class.Method (got string, nil; expected (string, number) or
+// (number))". Its C++ objects are gone when it returns, before the caller raises the error.
+void PushNoFitMessage(lua_State* L, const MemberInfo* m, int first, int n) {
+    std::string text =
+        "invalid arguments to method: " + m->fullName + " (got " + ArgumentKinds(L, first, n) + "; expected ";
+    for (size_t i = 0; i < m->forms.size(); ++i) {
+        if (i > 0) text += " or ";
+        text += m->forms[i]->Signature();
+    }
+    text += ")";
+    PushWhere(L);
+    lua_pushlstring(L, text.data(), text.size());
+    lua_concat(L, 2);
+}
+
+}  // namespace
 
 int RaiseNoFit(lua_State* L, const MemberInfo* m, int first, int n) {
     // Methods of a destroyed engine object say so.
@@ -44,14 +83,20 @@ int RaiseNoFit(lua_State* L, const MemberInfo* m, int first, int n) {
     if (self && self->kind == BoxKind::Engine && !static_cast<EngineBox*>(self)->ref.Get())
         return RaiseError(L, "attempt to use a destroyed %s (calling %s)", self->cls->name.c_str(),
                           m->fullName.c_str());
-    return RaiseError(L, "invalid arguments to method: %s", m->fullName.c_str());
+    PushNoFitMessage(L, m, first, n);
+    return lua_error(L);
+}
+
+void MemberInfo::IndexForms() {
+    int largest = 0;
+    for (const auto& f : forms) largest = std::max(largest, f->maxArgs == INT_MAX ? f->minArgs : f->maxArgs);
+    byCount.assign(static_cast<size_t>(largest) + 2, {});
+    for (int n = 0; n <= largest + 1; ++n)
+        for (const auto& f : forms)
+            if (n >= f->minArgs && n <= f->maxArgs) byCount[n].push_back(f.get());
 }
 
 namespace {
-
-void PushException(lua_State* L, const std::exception& e) {
-    PushHostException(L, e);
-}
 
 const char* KeyText(lua_State* L, int idx) {
     int t = lua_type(L, idx);
@@ -66,36 +111,20 @@ int Dispatch(lua_State* L, int first) {
     int r = -1;
     bool failed = false;
     {
-        ConvOpts o{false, m->bytes};
-        try {
-            const auto& forms = m->forms;
+        failed = HostCallFailed(L, m->fullName, [&] {
+            const std::vector<const FormBase*>& forms = m->FormsFor(n);
+            // A plain function becomes a callback only where one form has this argument count.
+            ConvOpts o{forms.size() == 1, m->bytes};
             if (forms.size() == 1) {
-                const FormBase& f = *forms[0];
-                if (n >= f.minArgs && n <= f.maxArgs) {
-                    o.wrapFunctions = true;
-                    r = f.Invoke(L, first, n, o);
-                }
+                r = forms[0]->Invoke(L, first, n, o);
             } else {
-                const FormBase* only = nullptr;
-                int candidates = 0;
-                for (const auto& f : forms)
-                    if (n >= f->minArgs && n <= f->maxArgs) ++candidates, only = f.get();
-                // A plain function becomes a callback only where one form has this argument count.
-                o.wrapFunctions = candidates == 1;
-                if (candidates == 1) {
-                    r = only->Invoke(L, first, n, o);
-                } else {
-                    for (const auto& f : forms)
-                        if (n >= f->minArgs && n <= f->maxArgs && f->Fits(L, first, n, o)) {
-                            r = f->Invoke(L, first, n, o);
-                            break;
-                        }
-                }
+                for (const FormBase* f : forms)
+                    if (f->Fits(L, first, n, o)) {
+                        r = f->Invoke(L, first, n, o);
+                        break;
+                    }
             }
-        } catch (const std::exception& e) {
-            PushException(L, e);
-            failed = true;
-        }
+        });
     }
     if (failed) return lua_error(L);
     if (r < 0) return RaiseNoFit(L, m, first, n);
@@ -106,12 +135,7 @@ int CallGetter(lua_State* L, const PropertyBase* p, int self) {
     int r = 0;
     bool failed = false;
     {
-        try {
-            r = p->Get(L, self);
-        } catch (const std::exception& e) {
-            PushException(L, e);
-            failed = true;
-        }
+        failed = HostCallFailed(L, p->fullName, [&] { r = p->Get(L, self); });
     }
     if (failed) return lua_error(L);
     if (r < 0) return RaiseError(L, "invalid object for %s", p->fullName.c_str());
@@ -122,12 +146,7 @@ int CallSetter(lua_State* L, const PropertyBase* p, int self, int value) {
     int r = 0;
     bool failed = false;
     {
-        try {
-            r = p->Set(L, self, value);
-        } catch (const std::exception& e) {
-            PushException(L, e);
-            failed = true;
-        }
+        failed = HostCallFailed(L, p->fullName, [&] { r = p->Set(L, self, value); });
     }
     if (failed) return lua_error(L);
     if (r == -1) return RaiseError(L, "invalid object for %s", p->fullName.c_str());
@@ -139,48 +158,47 @@ bool IsDeadEngine(const Box* b) {
     return b && b->kind == BoxKind::Engine && !static_cast<const EngineBox*>(b)->ref.Get();
 }
 
-// obj.key when the key is no method: upvalues ClassInfo*, getters. The method lookup itself is a Lua
-// function (IndexFactory below), which LuaJIT compiles into the caller's trace.
+// obj.key when the key is neither a method nor a property: upvalue ClassInfo*. The lookups
+// themselves are a Lua function (IndexFactory below), which LuaJIT compiles into the caller's trace;
+// a property's read is a C function of its own.
 int InstanceIndex(lua_State* L) {
     auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     if (IsDeadEngine(ToBox(L, 1)))
         return RaiseError(L, "attempt to use a destroyed %s (accessing '%s')", cls->name.c_str(),
                           KeyText(L, 2));
-    lua_pushvalue(L, 2);
-    lua_gettable(L, lua_upvalueindex(2));
-    if (lua_islightuserdata(L, -1)) {
-        auto* p = static_cast<const PropertyBase*>(lua_touserdata(L, -1));
-        lua_pop(L, 1);
-        return CallGetter(L, p, 1);
-    }
     return RaiseError(L, "field or property '%s' does not exist in %s", KeyText(L, 2), cls->name.c_str());
 }
 
-// Makes the __index function of a class from its members table and the slow path above.
+// Makes the __index function of a class from its members and property tables and the slow path
+// above. Inherited members and properties are copied into a class's own tables at publication, so
+// one lookup each finds them.
 const char kIndexFactory[] = R"(
-local members, slow = ...
+local members, getters, slow = ...
 return function(o, k)
     local m = members[k]
     if m ~= nil then return m end
+    local g = getters[k]
+    if g ~= nil then return g(o, k) end
     return slow(o, k)
 end)";
 
-// obj.key = value: upvalues ClassInfo*, setters, getters.
+// The same for __newindex.
+const char kNewIndexFactory[] = R"(
+local setters, slow = ...
+return function(o, k, v)
+    local s = setters[k]
+    if s ~= nil then return s(o, k, v) end
+    return slow(o, k, v)
+end)";
+
+// obj.key = value when the key is no writable property: upvalues ClassInfo*, getters.
 int InstanceNewIndex(lua_State* L) {
     auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     if (IsDeadEngine(ToBox(L, 1)))
         return RaiseError(L, "attempt to use a destroyed %s (setting '%s')", cls->name.c_str(),
                           KeyText(L, 2));
     lua_pushvalue(L, 2);
-    lua_gettable(L, lua_upvalueindex(2));
-    if (lua_islightuserdata(L, -1)) {
-        auto* p = static_cast<const PropertyBase*>(lua_touserdata(L, -1));
-        lua_pop(L, 1);
-        return CallSetter(L, p, 1, 3);
-    }
-    lua_pop(L, 1);
-    lua_pushvalue(L, 2);
-    lua_gettable(L, lua_upvalueindex(3));
+    lua_rawget(L, lua_upvalueindex(2));
     if (!lua_isnil(L, -1)) return RaiseError(L, "%s.%s is read-only", cls->name.c_str(), KeyText(L, 2));
     return RaiseError(L, "field or property '%s' does not exist in %s", KeyText(L, 2), cls->name.c_str());
 }
@@ -252,13 +270,10 @@ int BoxToString(lua_State* L) {
     if (b->cls->toString) {
         bool failed = false;
         {
-            try {
+            failed = HostCallFailed(L, b->cls->name, [&] {
                 std::string s = b->cls->toString(b->ptr);
                 lua_pushlstring(L, s.data(), s.size());
-            } catch (const std::exception& e) {
-                PushException(L, e);
-                failed = true;
-            }
+            });
         }
         if (failed) return lua_error(L);
         return 1;
@@ -292,6 +307,15 @@ void SetClosure(lua_State* L, int tableIdx, const char* field, lua_CFunction fn,
 }
 
 }  // namespace
+
+int RaisePropertyFailure(lua_State* L, const PropertyBase* p, int r, bool set) {
+    const Box* b = ToBox(L, 1);
+    if (IsDeadEngine(b))
+        return RaiseError(L, "attempt to use a destroyed %s (%s '%s')", b->cls->name.c_str(),
+                          set ? "setting" : "accessing", KeyText(L, 2));
+    if (r == -1) return RaiseError(L, "invalid object for %s", p->fullName.c_str());
+    return RaiseError(L, "invalid value for %s", p->fullName.c_str());
+}
 
 int DispatchMember(lua_State* L) {
     return Dispatch(L, 1);
@@ -458,6 +482,64 @@ bool IsProperty(ApiKind k) {
 
 }  // namespace
 
+namespace {
+
+// The tables of a class that hold its instance members and those of its bases.
+constexpr int ClassInfo::*kInstanceTables[] = {&ClassInfo::members, &ClassInfo::getters, &ClassInfo::setters};
+
+// Copies into cls's `table` what its base's has and it has not (its own members stay).
+void CopyInherited(lua_State* L, const ClassInfo* cls, int ClassInfo::*table) {
+    if (!cls->base) return;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->*table);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->base->*table);
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        lua_pushvalue(L, -2);
+        lua_rawget(L, -5);
+        bool mine = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (mine) {
+            lua_pop(L, 1);
+        } else {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, -5);
+        }
+    }
+    lua_pop(L, 2);
+}
+
+// Whether a class from `from` up to (not including) `upTo` publishes an instance member `name`.
+bool OwnedBetween(const ClassInfo* from, const ClassInfo* upTo, std::string_view name) {
+    for (const ClassInfo* c = from; c && c != upTo; c = c->base)
+        for (const ApiMember& m : c->api)
+            if (m.name == name && ScopeOf(m.kind) == Scope::Instance) return true;
+    return false;
+}
+
+// cls's `table`[name] = the value on top of the stack (popped), and the same in the classes derived
+// from it that do not have a member of that name of their own or of a nearer base.
+void SetInstanceEntry(lua_State* L, StateCore* core, const ClassInfo* cls, int ClassInfo::*table,
+                      std::string_view name) {
+    if (cls->hasDerived) {
+        for (const auto& c : core->classes) {
+            if (c.get() == cls || !c->IsA(cls) || OwnedBetween(c.get(), cls, name)) continue;
+            lua_rawgeti(L, LUA_REGISTRYINDEX, c.get()->*table);
+            lua_pushlstring(L, name.data(), name.size());
+            lua_pushvalue(L, -3);
+            lua_rawset(L, -3);
+            lua_pop(L, 1);
+        }
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->*table);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushvalue(L, -3);
+    lua_rawset(L, -3);
+    lua_pop(L, 2);
+}
+
+}  // namespace
+
 // Checks member `m` of `cls` against the instance members of `base` and its bases.
 static void CheckInheritedClash(StateCore* core, const ClassInfo* cls, const ClassInfo* base,
                                 const ApiMember& m) {
@@ -526,14 +608,24 @@ ClassBuilderBase::ClassBuilderBase(LuaState& state, const LuaName& name, const v
         if (luaL_loadbuffer(L, kIndexFactory, sizeof kIndexFactory - 1, "=index") != 0) lua_error(L);
         m_core->indexFactoryRef = luaL_ref(L, LUA_REGISTRYINDEX);
     }
+    if (m_core->newIndexFactoryRef == LUA_NOREF) {
+        if (luaL_loadbuffer(L, kNewIndexFactory, sizeof kNewIndexFactory - 1, "=newindex") != 0) lua_error(L);
+        m_core->newIndexFactoryRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_core->indexFactoryRef);
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_cls->members);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_cls->getters);
+    lua_pushlightuserdata(L, m_cls);
+    lua_pushcclosure(L, InstanceIndex, 1);
+    lua_call(L, 3, 1);
+    lua_setfield(L, -2, "__index");
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_core->newIndexFactoryRef);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_cls->setters);
     lua_pushlightuserdata(L, m_cls);
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_cls->getters);
-    lua_pushcclosure(L, InstanceIndex, 2);
+    lua_pushcclosure(L, InstanceNewIndex, 2);
     lua_call(L, 2, 1);
-    lua_setfield(L, -2, "__index");
-    SetClosure(L, -1, "__newindex", InstanceNewIndex, m_cls, m_cls->setters, m_cls->getters);
+    lua_setfield(L, -2, "__newindex");
     lua_pushcfunction(L, BoxGc);
     lua_setfield(L, -2, "__gc");
     lua_pushcfunction(L, BoxToString);
@@ -592,9 +684,10 @@ void ClassBuilderBase::SetBase(ClassInfo* base, void* (*upcast)(void*)) {
     m_cls->base = base;
     m_cls->upcast = upcast;
     for (ClassInfo* b = base; b; b = b->base) b->hasDerived = true;
-    Chain(m_L, m_cls->members, base->members);
-    Chain(m_L, m_cls->getters, base->getters);
-    Chain(m_L, m_cls->setters, base->setters);
+    // Instance members are copied (one lookup finds them); the class tables' statics are chained.
+    for (const auto& c : m_core->classes)
+        if (c->IsA(m_cls))
+            for (int ClassInfo::*table : kInstanceTables) CopyInherited(m_L, c.get(), table);
     Chain(m_L, m_cls->staticGetters, base->staticGetters);
     Chain(m_L, m_cls->staticSetters, base->staticSetters);
     m_core->engineCache.clear();
@@ -629,6 +722,7 @@ static MemberInfo* NewMember(StateCore* core, const ClassInfo* cls, std::string_
     forms.clear();
     MemberInfo* raw = m.get();
     for (auto& f : raw->forms) f->owner = raw;
+    raw->IndexForms();
     core->owned.push_back(std::move(m));
     return raw;
 }
@@ -699,7 +793,11 @@ FormBase::~FormBase() {
 void PushMember(lua_State* L, const MemberInfo* m) {
     if (m->forms.size() == 1) {
         FormBase* f = m->forms[0].get();
-        if (lua_CFunction fn = SlotFunctionOf(f)) {
+        // A stateless form's own function needs no slot: it reads its form on errors only.
+        if (f->stateless) {
+            lua_pushlightuserdata(L, f);
+            lua_pushcclosure(L, f->Direct(), 1);
+        } else if (lua_CFunction fn = SlotFunctionOf(f)) {
             lua_pushcfunction(L, fn);
         } else {
             lua_pushlightuserdata(L, f);
@@ -720,24 +818,29 @@ void ClassBuilderBase::AddMember(const LuaName& name, std::vector<FormBase*> for
     }
     LuaStackGuard guard(m_L);
     MemberInfo* m = NewMember(m_core, m_cls, name.text, forms);
-    lua_rawgeti(m_L, LUA_REGISTRYINDEX, isStatic ? m_cls->classTable : m_cls->members);
-    lua_pushlstring(m_L, name.text.data(), name.text.size());
     PushMember(m_L, m);
-    lua_rawset(m_L, -3);
-    lua_pop(m_L, 1);
+    SetEntry(name.text, isStatic);
     m_lastMember = m;
+    m_lastName = name.text;
+    m_lastStatic = isStatic;
     m_lastProperty = nullptr;
+}
+
+void ClassBuilderBase::SetEntry(std::string_view name, bool isStatic) {
+    if (!isStatic) return SetInstanceEntry(m_L, m_core, m_cls, &ClassInfo::members, name);
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_cls->classTable);
+    lua_pushlstring(m_L, name.data(), name.size());
+    lua_pushvalue(m_L, -3);
+    lua_rawset(m_L, -3);
+    lua_pop(m_L, 2);
 }
 
 void ClassBuilderBase::AddRaw(const LuaName& name, lua_CFunction f, bool isStatic) {
     if (!m_cls) return;
     Declare(name, isStatic ? ApiKind::StaticFunction : ApiKind::Method);
     LuaStackGuard guard(m_L);
-    lua_rawgeti(m_L, LUA_REGISTRYINDEX, isStatic ? m_cls->classTable : m_cls->members);
-    lua_pushlstring(m_L, name.text.data(), name.text.size());
     lua_pushcfunction(m_L, f);
-    lua_rawset(m_L, -3);
-    lua_pop(m_L, 1);
+    SetEntry(name.text, isStatic);
     m_lastMember = nullptr;
     m_lastProperty = nullptr;
 }
@@ -751,15 +854,27 @@ void ClassBuilderBase::AddProperty(const LuaName& name, PropertyBase* p, bool is
     LuaStackGuard guard(m_L);
     p->fullName = m_cls->name + "." + std::string(name.text);
     m_core->owned.push_back(std::move(owned));
-    auto set = [&](int table) {
-        lua_rawgeti(m_L, LUA_REGISTRYINDEX, table);
-        lua_pushlstring(m_L, name.text.data(), name.text.size());
+    if (isStatic) {
+        auto set = [&](int table) {
+            lua_rawgeti(m_L, LUA_REGISTRYINDEX, table);
+            lua_pushlstring(m_L, name.text.data(), name.text.size());
+            lua_pushlightuserdata(m_L, p);
+            lua_rawset(m_L, -3);
+            lua_pop(m_L, 1);
+        };
+        set(m_cls->staticGetters);
+        if (p->writable) set(m_cls->staticSetters);
+    } else {
+        // Instance properties: their own C functions, called by the class's __index and __newindex.
         lua_pushlightuserdata(m_L, p);
-        lua_rawset(m_L, -3);
-        lua_pop(m_L, 1);
-    };
-    set(isStatic ? m_cls->staticGetters : m_cls->getters);
-    if (p->writable) set(isStatic ? m_cls->staticSetters : m_cls->setters);
+        lua_pushcclosure(m_L, p->GetFunction(), 1);
+        SetInstanceEntry(m_L, m_core, m_cls, &ClassInfo::getters, name.text);
+        if (p->writable) {
+            lua_pushlightuserdata(m_L, p);
+            lua_pushcclosure(m_L, p->SetFunction(), 1);
+            SetInstanceEntry(m_L, m_core, m_cls, &ClassInfo::setters, name.text);
+        }
+    }
     m_lastMember = nullptr;
     m_lastProperty = p;
 }
@@ -840,7 +955,16 @@ void ClassBuilderBase::AddUnreflected(std::string_view name) {
 }
 
 void ClassBuilderBase::MarkLastBytes() {
-    if (m_lastMember) m_lastMember->bytes = true;
+    if (m_lastMember) {
+        m_lastMember->bytes = true;
+        for (auto& f : m_lastMember->forms) f->bytes = true;
+        // A stateless form's function is chosen by the flag: published again with it.
+        if (m_lastMember->forms.size() == 1 && m_lastMember->forms[0]->stateless) {
+            LuaStackGuard guard(m_L);
+            PushMember(m_L, m_lastMember);
+            SetEntry(m_lastName, m_lastStatic);
+        }
+    }
     if (m_lastProperty) m_lastProperty->bytes = true;
 }
 

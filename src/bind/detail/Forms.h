@@ -49,6 +49,19 @@ struct FnSig<F, std::void_t<decltype(&F::operator())>> : FnSig<decltype(&F::oper
     static constexpr bool kMember = false;
 };
 
+// A function or member function given as a template argument (Fn<&T::F> in LuaClass.h): the call
+// is known at compile time, so it compiles into the member's C function instead of going through a
+// pointer kept in the form.
+template <auto F>
+struct Fixed {
+    template <class... A>
+    [[gnu::always_inline]] decltype(auto) operator()(A&&... a) const {
+        return std::invoke(F, std::forward<A>(a)...);
+    }
+};
+template <auto F>
+struct FnSig<Fixed<F>> : FnSig<decltype(F)> {};
+
 // A form with default values for its trailing parameters (WithDefaults in LuaClass.h).
 template <class F, class... D>
 struct Defaulted {
@@ -63,6 +76,32 @@ struct FormBase;
 // The script error of a call that no form takes (or of a destroyed engine object's method).
 int RaiseNoFit(lua_State* L, const MemberInfo* m, int first, int n);
 void PushHostException(lua_State* L, const std::exception& e);
+// The message of an exception of a type of its own (no std::exception) escaping `member`.
+void PushUnknownHostException(lua_State* L, const std::string& member);
+// Inside catch (...): whether the exception is the host's. LuaJIT raises script errors as foreign
+// exceptions, which a catch (...) sees too; those must go on to the runtime's protected call.
+inline bool IsHostException() {
+    return static_cast<bool>(std::current_exception());
+}
+// Runs `f`, the host side of a script's call of `member` (its name, or a function giving it, asked
+// only when it is needed): true when an exception (of any type) escaped it, its message then pushed
+// for the caller to raise once its C++ objects are gone.
+template <class Name, class F>
+[[gnu::always_inline]] inline bool HostCallFailed(lua_State* L, const Name& member, F&& f) {
+    try {
+        f();
+        return false;
+    } catch (const std::exception& e) {
+        PushHostException(L, e);
+    } catch (...) {
+        if (!IsHostException()) throw;
+        if constexpr (std::is_invocable_v<const Name&>)
+            PushUnknownHostException(L, member());
+        else
+            PushUnknownHostException(L, member);
+    }
+    return true;
+}
 
 // The body of a one-form member's C function, given its form.
 using FormCall = int (*)(lua_State* L, const FormBase* form);
@@ -71,7 +110,11 @@ struct FormBase {
     int minArgs = 0;
     int maxArgs = 0;  // INT_MAX with a trailing variable list
     const MemberInfo* owner = nullptr;
-    int slot = -1;  // its entry among the slot functions (PushMember), -1 for none
+    int slot = -1;       // its entry among the slot functions (PushMember), -1 for none
+    bool bytes = false;  // its member passes byte strings (LuaClass::Bytes)
+    // Its callable is known from its type alone (a member given as a template argument, without
+    // defaults): its C function reads the form only to report an error.
+    bool stateless = false;
     FormBase() = default;
     FormBase(const FormBase&) = delete;
     FormBase& operator=(const FormBase&) = delete;
@@ -85,13 +128,24 @@ struct FormBase {
     // Reads the arguments (each once) and calls: -1 when they do not fit (nothing has been called),
     // else the number of results pushed. Host exceptions pass through.
     virtual int Invoke(lua_State* L, int first, int n, const ConvOpts& o) const = 0;
+    // The parameter list scripts see: "(string, number, [boolean])" (error messages only).
+    virtual std::string Signature() const = 0;
 };
 
 // A published member: its overload forms in order. The dispatcher is one C function for all of them.
 struct MemberInfo : Owned {
     std::string fullName;  // "Class.Member", for the error text
     std::vector<std::unique_ptr<FormBase>> forms;
+    // The forms that take n arguments, in order, for n up to the largest fixed count; the last entry
+    // serves every larger count (forms with a trailing variable list).
+    std::vector<std::vector<const FormBase*>> byCount;
     bool bytes = false;
+
+    // Builds byCount from the forms.
+    void IndexForms();
+    const std::vector<const FormBase*>& FormsFor(int n) const {
+        return byCount[static_cast<size_t>(n) < byCount.size() ? n : byCount.size() - 1];
+    }
 };
 
 template <size_t I, class... A>
@@ -123,24 +177,63 @@ struct Form final : FormBase {
     static constexpr int kResults =
         (std::is_void_v<R> ? 0 : 1) + (0 + ... + (IsOut<std::decay_t<A>>::value ? 1 : 0));
 
+    static constexpr int kMaxArgs = kVar ? INT_MAX : kPos[N];
+    static constexpr int kMinArgs = kPos[N] - K - (kVar ? 1 : 0);
+    static constexpr bool kStateless = std::is_empty_v<F> && std::is_default_constructible_v<F> && K == 0;
+
     Form(F f, Defaults d) : fn(std::move(f)), defaults(std::move(d)) {
         static_assert(K <= N, "more defaults than parameters");
-        maxArgs = kVar ? INT_MAX : kPos[N];
-        minArgs = kPos[N] - K - (kVar ? 1 : 0);
+        maxArgs = kMaxArgs;
+        minArgs = kMinArgs;
+        stateless = kStateless;
     }
 
     bool Fits(lua_State* L, int first, int n, const ConvOpts& o) const override {
         return FitsAll(L, first, n, o, std::index_sequence_for<A...>{});
     }
     int Invoke(lua_State* L, int first, int n, const ConvOpts& o) const override {
-        return Impl(L, first, n, o, std::index_sequence_for<A...>{});
+        return Impl(fn, defaults, L, first, n, o, std::index_sequence_for<A...>{});
     }
-    lua_CFunction Direct() const override { return &CallDirect; }
+    lua_CFunction Direct() const override {
+        if constexpr (kStateless)
+            return bytes ? &CallStateless<true> : &CallStateless<false>;
+        else
+            return &CallDirect;
+    }
     FormCall DirectCall() const override { return &Call; }
+    std::string Signature() const override {
+        std::string s = "(";
+        bool any = false;
+        AddParams(s, any, std::index_sequence_for<A...>{});
+        return s + ")";
+    }
 
 private:
     static int CallDirect(lua_State* L) {
         return Call(L, static_cast<const Form*>(lua_touserdata(L, lua_upvalueindex(1))));
+    }
+
+    static const Form* UpvalueForm(lua_State* L) {
+        return static_cast<const Form*>(lua_touserdata(L, lua_upvalueindex(1)));
+    }
+    // Call for a stateless form: the same steps, with the form (upvalue 1) read on the error paths only.
+    template <bool Bytes>
+    static int CallStateless(lua_State* L) {
+        int n = lua_gettop(L);
+        int r = -1;
+        bool failed = false;
+        {
+            if (n >= kMinArgs && n <= kMaxArgs) {
+                auto name = [L]() -> const std::string& { return UpvalueForm(L)->owner->fullName; };
+                failed = HostCallFailed(L, name, [&] {
+                    r = Impl(F{}, Defaults{}, L, 1, n, ConvOpts{true, Bytes},
+                             std::index_sequence_for<A...>{});
+                });
+            }
+        }
+        if (failed) return lua_error(L);
+        if (r < 0) return RaiseNoFit(L, UpvalueForm(L)->owner, 1, n);
+        return r;
     }
 
     // As the dispatcher, for one form: C++ objects live in the inner scope only, so the Lua error
@@ -152,19 +245,35 @@ private:
         int r = -1;
         bool failed = false;
         {
-            if (n >= f->minArgs && n <= f->maxArgs) {
-                try {
-                    const bool bytes = f->owner && f->owner->bytes;
-                    r = f->Impl(L, 1, n, ConvOpts{true, bytes}, std::index_sequence_for<A...>{});
-                } catch (const std::exception& e) {
-                    PushHostException(L, e);
-                    failed = true;
-                }
+            if (n >= kMinArgs && n <= kMaxArgs) {
+                failed = HostCallFailed(L, f->owner->fullName, [&] {
+                    r = Impl(f->fn, f->defaults, L, 1, n, ConvOpts{true, f->bytes},
+                             std::index_sequence_for<A...>{});
+                });
             }
         }
         if (failed) return lua_error(L);
         if (r < 0) return RaiseNoFit(L, f->owner, 1, n);
         return r;
+    }
+
+    // Parameters with a default value are shown in brackets.
+    template <size_t... I>
+    static void AddParams([[maybe_unused]] std::string& s, [[maybe_unused]] bool& any,
+                          std::index_sequence<I...>) {
+        (AddParam<I>(s, any), ...);
+    }
+    template <size_t I>
+    static void AddParam(std::string& s, bool& any) {
+        using P = NthArg<I, A...>;
+        if constexpr (Arg<P>::kConsumes) {
+            if (any) s += ", ";
+            any = true;
+            constexpr bool defaulted = static_cast<int>(I) >= N - K;
+            if (defaulted) s += "[";
+            s += KindName<std::decay_t<P>>();
+            if (defaulted) s += "]";
+        }
     }
 
     template <size_t... I>
@@ -174,7 +283,7 @@ private:
     }
 
     template <size_t I>
-    bool CheckOne(lua_State* L, int first, int n, const ConvOpts& o) const {
+    static bool CheckOne(lua_State* L, int first, int n, const ConvOpts& o) {
         using P = NthArg<I, A...>;
         if constexpr (!Arg<P>::kConsumes) {
             return true;
@@ -190,8 +299,8 @@ private:
 
     // Reads parameter I into `out`; false when the argument does not fit.
     template <size_t I>
-    bool FetchOne(lua_State* L, int first, int n, const ConvOpts& o,
-                  std::optional<typename Arg<NthArg<I, A...>>::Store>& out) const {
+    static bool FetchOne(const Defaults& defaults, lua_State* L, int first, int n, const ConvOpts& o,
+                         std::optional<typename Arg<NthArg<I, A...>>::Store>& out) {
         using P = NthArg<I, A...>;
         using S = typename Arg<P>::Store;
         if constexpr (!Arg<P>::kConsumes) {
@@ -221,10 +330,11 @@ private:
     }
 
     template <size_t... I>
-    int Impl([[maybe_unused]] lua_State* L, [[maybe_unused]] int first, [[maybe_unused]] int n,
-             [[maybe_unused]] const ConvOpts& o, std::index_sequence<I...>) const {
+    static int Impl(const F& fn, [[maybe_unused]] const Defaults& defaults, [[maybe_unused]] lua_State* L,
+                    [[maybe_unused]] int first, [[maybe_unused]] int n, [[maybe_unused]] const ConvOpts& o,
+                    std::index_sequence<I...>) {
         std::tuple<std::optional<typename Arg<A>::Store>...> st;
-        if (!(FetchOne<I>(L, first, n, o, std::get<I>(st)) && ...)) return -1;
+        if (!(FetchOne<I>(defaults, L, first, n, o, std::get<I>(st)) && ...)) return -1;
         if constexpr (std::is_void_v<R>)
             std::invoke(fn, Arg<A>::Pass(*std::get<I>(st))...);
         else
@@ -251,7 +361,7 @@ FormBase* MakeMethodForm(F f, Defaults d) {
     if constexpr (Sig::kMember) {
         using Self = std::conditional_t<std::is_const_v<typename Sig::Class>, const T&, T&>;
         return [&]<class... A>(TypeList<A...>) {
-            auto call = [f](Self self, A... a) -> R { return (self.*f)(std::forward<A>(a)...); };
+            auto call = [f](Self self, A... a) -> R { return std::invoke(f, self, std::forward<A>(a)...); };
             return NewForm<decltype(call), Defaults, R>(std::move(call), std::move(d),
                                                         TypeList<Self, A...>{});
         }(typename Sig::Args{});
@@ -304,14 +414,46 @@ struct PropertyBase : Owned {
     virtual int Get(lua_State* L, int self) const = 0;
     // Sets from the value at `value`; -1 for a bad object, -2 for a bad value.
     virtual int Set(lua_State* L, int self, int value) const = 0;
+    // The C functions of an instance property's read (object, key) and write (object, key, value),
+    // upvalue 1 the property; what the class's __index and __newindex call.
+    virtual lua_CFunction GetFunction() const { return nullptr; }
+    virtual lua_CFunction SetFunction() const { return nullptr; }
 };
+
+// The script error of a property access that failed with `r` (as Get and Set return).
+int RaisePropertyFailure(lua_State* L, const PropertyBase* p, int r, bool set);
+
+template <class P>
+int PropertyGetFunction(lua_State* L) {
+    const P* p = static_cast<const P*>(lua_touserdata(L, lua_upvalueindex(1)));
+    int r = 0;
+    bool failed = false;
+    {
+        failed = HostCallFailed(L, p->fullName, [&] { r = p->P::Get(L, 1); });
+    }
+    if (failed) return lua_error(L);
+    if (r < 0) return RaisePropertyFailure(L, p, r, false);
+    return r;
+}
+
+template <class P>
+int PropertySetFunction(lua_State* L) {
+    const P* p = static_cast<const P*>(lua_touserdata(L, lua_upvalueindex(1)));
+    int r = 0;
+    bool failed = false;
+    {
+        failed = HostCallFailed(L, p->fullName, [&] { r = p->P::Set(L, 1, 3); });
+    }
+    if (failed) return lua_error(L);
+    if (r < 0) return RaisePropertyFailure(L, p, r, true);
+    return 0;
+}
 
 // The object of a property access: a live instance of T (engine objects by pointer).
 template <class T>
 T* SelfOf(lua_State* L, int idx) {
     if constexpr (std::is_base_of_v<Object, T>) {
-        bool ok;
-        return EngineStack<T>::Read(L, idx, ok);
+        return EngineStack<T>::Self(L, idx);
     } else {
         return HostStack<T>::Pointer(L, idx);
     }
@@ -321,6 +463,8 @@ template <class T, class M>
 struct FieldProperty final : PropertyBase {
     M T::*member;
     explicit FieldProperty(M T::*m) : member(m) {}
+    lua_CFunction GetFunction() const override { return &PropertyGetFunction<FieldProperty>; }
+    lua_CFunction SetFunction() const override { return &PropertySetFunction<FieldProperty>; }
     int Get(lua_State* L, int self) const override {
         T* o = SelfOf<T>(L, self);
         if (!o) return -1;
@@ -347,6 +491,8 @@ struct AccessorProperty final : PropertyBase {
     G getter;
     S setter;
     AccessorProperty(G g, S s) : getter(std::move(g)), setter(std::move(s)) {}
+    lua_CFunction GetFunction() const override { return &PropertyGetFunction<AccessorProperty>; }
+    lua_CFunction SetFunction() const override { return &PropertySetFunction<AccessorProperty>; }
     int Get(lua_State* L, int self) const override {
         if constexpr (std::is_same_v<G, std::nullptr_t>) {
             return -1;

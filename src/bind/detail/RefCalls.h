@@ -13,11 +13,10 @@ namespace gh {
 LuaPCall::LuaPCall(LuaFunction* f) : m_f(f) {
     if (!f || !f->IsAlive()) return;
     detail::StateCore* c = f->m_core;
-    m_L = c->L;
+    m_L = c->running;
     m_top = lua_gettop(m_L);
     ++c->depth;
-    ++f->m_calls;
-    ++f->m_refs;
+    ++f->m_refs;  // the call's count: a release meanwhile leaves the value to Collect
     lua_rawgeti(m_L, LUA_REGISTRYINDEX, c->tracebackRef);
     m_handler = m_top + 1;
     lua_rawgeti(m_L, LUA_REGISTRYINDEX, f->m_ref);
@@ -32,7 +31,6 @@ LuaPCall::~LuaPCall() {
     detail::StateCore* c = m_f->m_core;
     assert(lua_gettop(m_L) >= m_top && "a protected call popped below its start");
     lua_settop(m_L, m_top);
-    --m_f->m_calls;
     m_f->ReleaseAfterCall();
     if (--c->depth == 0 && c->closing) c->CloseNow();
 }

@@ -26,6 +26,10 @@
 #include "engine/math/Vector.h"
 #include "engine/object/Object.h"
 
+namespace gh {
+struct LuaClassArg;
+}  // namespace gh
+
 namespace gh::detail {
 
 struct ConvOpts {
@@ -68,7 +72,10 @@ struct HostStack {
     [[gnu::always_inline]] static T* Pointer(lua_State* L, int idx) {
         ClassInfo* c = ClassOf<T>();
         Box* b = ToBox(L, idx);
-        if (!c || !b || b->kind == BoxKind::Engine) return nullptr;
+        if (!b) return nullptr;
+        // The exact class first (engine boxes never have a host class); then the bases.
+        if (b->cls == c && c) return static_cast<T*>(b->ptr);
+        if (!c || b->kind == BoxKind::Engine) return nullptr;
         return static_cast<T*>(BoxPointer(b, c));
     }
     static bool Fits(lua_State* L, int idx, const ConvOpts&) { return Pointer(L, idx) != nullptr; }
@@ -140,19 +147,36 @@ struct EngineStack {
     // The object of an engine userdata; null for a destroyed one. `ok` tells whether it fits at all.
     static T* Read(lua_State* L, int idx, bool& ok) {
         ok = true;
-        if (lua_isnil(L, idx)) return nullptr;
         Box* b = ToBox(L, idx);
-        if (!b || b->kind != BoxKind::Engine) {
+        if (!b) {
+            ok = lua_isnil(L, idx);
+            return nullptr;
+        }
+        if (b->kind != BoxKind::Engine) {
             ok = false;
             return nullptr;
         }
+        return Live(b, ok);
+    }
+    // The live object of an engine box, or null (`ok` false when it is no T).
+    [[gnu::always_inline]] static T* Live(Box* b, bool& ok) {
         Object* o = static_cast<EngineBox*>(b)->ref.Get();
         if (!o) return nullptr;
-        if (!o->Is<T>()) {
-            ok = false;
-            return nullptr;
+        // The box's class is the object's own published class: when that is T, no type walk.
+        if constexpr (!std::is_same_v<T, Object>) {
+            if (b->cls->engineType != &T::StaticType() && !o->Is<T>()) {
+                ok = false;
+                return nullptr;
+            }
         }
         return static_cast<T*>(o);
+    }
+    // The self of a method: a live T only (nil does not fit).
+    [[gnu::always_inline]] static T* Self(lua_State* L, int idx) {
+        Box* b = ToBox(L, idx);
+        if (!b || b->kind != BoxKind::Engine) return nullptr;
+        bool ok;
+        return Live(b, ok);
     }
     static bool Fits(lua_State* L, int idx, const ConvOpts&) {
         bool ok;
@@ -497,6 +521,11 @@ const char* ElementName() {
     }
 }
 
+template <class T>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {};
+
 template <class E>
 struct Stack<std::vector<E>> {
     using V = std::vector<E>;
@@ -617,6 +646,58 @@ struct IsVarArgs : std::false_type {};
 template <class T>
 struct IsVarArgs<LuaVarArgs<T>> : std::true_type {};
 
+// ---- how the error messages name the kind of a parameter ("number", "string", "Transform", ...)
+
+template <class T>
+struct IsLuaPtr : std::false_type {};
+template <class H>
+struct IsLuaPtr<LuaPtr<H>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+    using Target = T;
+};
+template <class T>
+using RefTarget = typename IsRef<T>::Target;
+template <class T>
+struct IsCallback : std::false_type {};
+template <class Sig, class Tag>
+struct IsCallback<LuaCallback<Sig, Tag>> : std::true_type {};
+
+template <class T>
+std::string KindName() {
+    if constexpr (IsVarArgs<T>::value) {
+        return KindName<typename decltype(T::values)::value_type>() + "...";
+    } else if constexpr (IsOptional<T>::value) {
+        return KindName<typename T::value_type>() + " or nil";
+    } else if constexpr (IsLuaPtr<T>::value) {
+        if constexpr (std::is_same_v<T, LuaPtr<LuaFunction>>)
+            return "function";
+        else if constexpr (std::is_same_v<T, LuaPtr<LuaTable>>)
+            return "table";
+        else if constexpr (std::is_same_v<T, LuaPtr<LuaThread>>)
+            return "thread";
+        else
+            return "any";
+    } else if constexpr (IsCallback<T>::value) {
+        return "function";
+    } else if constexpr (IsVector<T>::value) {
+        return std::string(ElementName<typename T::value_type>()) + "[]";
+    } else if constexpr (std::is_same_v<T, LuaValue>) {
+        return "any";
+    } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
+                         std::is_same_v<T, const char*> || std::is_same_v<T, LuaBytes>) {
+        return "string";
+    } else if constexpr (IsRef<T>::value) {
+        return KindName<RefTarget<T>*>();
+    } else if constexpr (std::is_same_v<T, LuaClassArg>) {
+        return "class";
+    } else {
+        return ElementName<T>();
+    }
+}
+
 // How one parameter is read: `Store` is what is kept during the call, Pass() what the function gets.
 // TryGet reads the argument once: false when it does not fit (then `out` stays empty).
 template <class P, class = void>
@@ -666,17 +747,12 @@ struct Arg<P, std::enable_if_t<std::is_reference_v<P> && std::is_base_of_v<Objec
     using D = std::decay_t<P>;
     static constexpr bool kConsumes = true;
     using Store = D*;
-    static bool Fits(lua_State* L, int idx, const ConvOpts& o) {
-        bool ok;
-        return EngineStack<D>::Read(L, idx, ok) != nullptr;
+    static bool Fits(lua_State* L, int idx, const ConvOpts&) {
+        return EngineStack<D>::Self(L, idx) != nullptr;
     }
-    static Store Get(lua_State* L, int idx, const ConvOpts&) {
-        bool ok;
-        return EngineStack<D>::Read(L, idx, ok);
-    }
+    static Store Get(lua_State* L, int idx, const ConvOpts&) { return EngineStack<D>::Self(L, idx); }
     static bool TryGet(lua_State* L, int idx, const ConvOpts&, std::optional<Store>& out) {
-        bool ok;
-        D* p = EngineStack<D>::Read(L, idx, ok);
+        D* p = EngineStack<D>::Self(L, idx);
         if (p) out = p;
         return p != nullptr;
     }

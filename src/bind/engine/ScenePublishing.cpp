@@ -54,14 +54,14 @@ void PublishSceneObject(LuaState& s) {
         // SceneObject.Find(nameOrPath): the first active object of that name ("a/b": a path from a root).
         .Static("Find", [](const std::string& name) { return SceneObject::Find(name); })
         // go.transform: its Transform (a RectTransform on UI objects).
-        .Property("transform", &SceneObject::transform)
+        .Property("transform", Fn<&SceneObject::transform>)
         // go.activeSelf / go.activeInHierarchy
-        .Property("activeSelf", &SceneObject::activeSelf)
-        .Property("activeInHierarchy", &SceneObject::activeInHierarchy)
+        .Property("activeSelf", Fn<&SceneObject::activeSelf>)
+        .Property("activeInHierarchy", Fn<&SceneObject::activeInHierarchy>)
         // go:SetActive(value)
-        .Method("SetActive", &SceneObject::SetActive)
+        .Method("SetActive", Fn<&SceneObject::SetActive>)
         // go.layer, go.tag, go:CompareTag(tag)
-        .Property("layer", &SceneObject::layer, &SceneObject::SetLayer)
+        .Property("layer", Fn<&SceneObject::layer>, Fn<&SceneObject::SetLayer>)
         .Property("tag", &SceneObject::tag, [](SceneObject& go, const std::string& t) { go.SetTag(t); })
         .Method("CompareTag", [](const SceneObject& go, const std::string& t) { return go.CompareTag(t); })
         // go:GetComponent(Class or type name): the first such component, or nil.
@@ -117,8 +117,8 @@ void PublishSceneObject(LuaState& s) {
 void PublishComponent(LuaState& s) {
     s.Class<Component>("Component")
         // c.gameObject, c.transform
-        .Property("gameObject", &Component::gameObject)
-        .Property("transform", &Component::transform)
+        .Property("gameObject", Fn<&Component::gameObject>)
+        .Property("transform", Fn<&Component::transform>)
         // c:GetComponent(Class or type name): a component of the same object.
         .Method(
             "GetComponent",
@@ -136,8 +136,8 @@ void PublishComponent(LuaState& s) {
         });
     s.Class<Behaviour>("Behaviour")
         // b.enabled (read/write), b.isActiveAndEnabled
-        .Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled)
-        .Property("isActiveAndEnabled", &Behaviour::isActiveAndEnabled);
+        .Property("enabled", Fn<&Behaviour::enabled>, Fn<&Behaviour::SetEnabled>)
+        .Property("isActiveAndEnabled", Fn<&Behaviour::isActiveAndEnabled>);
 }
 
 void PublishTransform(LuaState& s) {
@@ -147,56 +147,57 @@ void PublishTransform(LuaState& s) {
         .Method("SetParent", WithDefaults(&Transform::SetParent, true))
         // t.root, t.childCount, t:GetChild(i) (from 0), t:Find(path), t:IsChildOf(p)
         .Property("root", [](Transform& t) { return t.root(); })
-        .Property("childCount", &Transform::childCount)
-        .Method("GetChild", &Transform::GetChild)
+        .Property("childCount", Fn<&Transform::childCount>)
+        .Method("GetChild", Fn<&Transform::GetChild>)
         .Method("Find", [](const Transform& t, const std::string& path) { return t.Find(path); })
         .Method("IsChildOf", [](const Transform& t, Transform* p) { return p && t.IsChildOf(p); })
         // t:GetSiblingIndex(), t:SetSiblingIndex(i), t:SetAsFirstSibling(), t:SetAsLastSibling()
-        .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
-        .Method("SetSiblingIndex", &Transform::SetSiblingIndex)
-        .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
-        .Method("SetAsLastSibling", &Transform::SetAsLastSibling)
+        .Method("GetSiblingIndex", Fn<&Transform::GetSiblingIndex>)
+        .Method("SetSiblingIndex", Fn<&Transform::SetSiblingIndex>)
+        .Method("SetAsFirstSibling", Fn<&Transform::SetAsFirstSibling>)
+        .Method("SetAsLastSibling", Fn<&Transform::SetAsLastSibling>)
         // Positions, rotations and scales, local and world (Vector3, Quaternion; euler angles in degrees).
-        .Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
-        .Property("position", &Transform::position, &Transform::SetPosition)
-        .Property("localRotation", &Transform::localRotation, &Transform::SetLocalRotation)
-        .Property("rotation", &Transform::rotation, &Transform::SetRotation)
-        .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles)
-        .Property("eulerAngles", &Transform::eulerAngles, &Transform::SetEulerAngles)
-        .Property("localScale", &Transform::localScale, &Transform::SetLocalScale)
-        .Property("lossyScale", &Transform::lossyScale)
+        .Property("localPosition", Fn<&Transform::localPosition>, Fn<&Transform::SetLocalPosition>)
+        .Property("position", Fn<&Transform::position>, Fn<&Transform::SetPosition>)
+        .Property("localRotation", Fn<&Transform::localRotation>, Fn<&Transform::SetLocalRotation>)
+        .Property("rotation", Fn<&Transform::rotation>, Fn<&Transform::SetRotation>)
+        .Property("localEulerAngles", Fn<&Transform::localEulerAngles>, Fn<&Transform::SetLocalEulerAngles>)
+        .Property("eulerAngles", Fn<&Transform::eulerAngles>, Fn<&Transform::SetEulerAngles>)
+        .Property("localScale", Fn<&Transform::localScale>, Fn<&Transform::SetLocalScale>)
+        .Property("lossyScale", Fn<&Transform::lossyScale>)
         // t.forward, t.up, t.right: world directions.
-        .Property("forward", &Transform::forward)
-        .Property("up", &Transform::up)
-        .Property("right", &Transform::right)
+        .Property("forward", Fn<&Transform::forward>)
+        .Property("up", Fn<&Transform::up>)
+        .Property("right", Fn<&Transform::right>)
         // t:Translate(delta [, worldSpace=false]), t:Rotate(euler [, worldSpace=false]), t:LookAt(target [,
         // up])
         .Method("Translate", WithDefaults(&Transform::Translate, false))
         .Method("Rotate", WithDefaults(&Transform::Rotate, false))
         .Method("LookAt", WithDefaults(&Transform::LookAt, Vector3::up()))
         // Conversions between local and world space.
-        .Method("TransformPoint", &Transform::TransformPoint)
-        .Method("InverseTransformPoint", &Transform::InverseTransformPoint)
-        .Method("TransformDirection", &Transform::TransformDirection)
-        .Method("InverseTransformDirection", &Transform::InverseTransformDirection)
-        .Method("TransformVector", &Transform::TransformVector)
-        .Method("InverseTransformVector", &Transform::InverseTransformVector);
+        .Method("TransformPoint", Fn<&Transform::TransformPoint>)
+        .Method("InverseTransformPoint", Fn<&Transform::InverseTransformPoint>)
+        .Method("TransformDirection", Fn<&Transform::TransformDirection>)
+        .Method("InverseTransformDirection", Fn<&Transform::InverseTransformDirection>)
+        .Method("TransformVector", Fn<&Transform::TransformVector>)
+        .Method("InverseTransformVector", Fn<&Transform::InverseTransformVector>);
 }
 
 void PublishRectTransform(LuaState& s) {
     s.Class<RectTransform>("RectTransform")
         // Layout values (Vector2): anchors as fractions of the parent, pivot as a fraction of itself.
-        .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
-        .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
-        .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
-        .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta)
-        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
+        .Property("anchorMin", Fn<&RectTransform::anchorMin>, Fn<&RectTransform::SetAnchorMin>)
+        .Property("anchorMax", Fn<&RectTransform::anchorMax>, Fn<&RectTransform::SetAnchorMax>)
+        .Property("pivot", Fn<&RectTransform::pivot>, Fn<&RectTransform::SetPivot>)
+        .Property("sizeDelta", Fn<&RectTransform::sizeDelta>, Fn<&RectTransform::SetSizeDelta>)
+        .Property("anchoredPosition", Fn<&RectTransform::anchoredPosition>,
+                  Fn<&RectTransform::SetAnchoredPosition>)
         .Property("anchoredPosition3D", &RectTransform::anchoredPosition3D,
                   &RectTransform::SetAnchoredPosition3D)
-        .Property("offsetMin", &RectTransform::offsetMin, &RectTransform::SetOffsetMin)
-        .Property("offsetMax", &RectTransform::offsetMax, &RectTransform::SetOffsetMax)
+        .Property("offsetMin", Fn<&RectTransform::offsetMin>, Fn<&RectTransform::SetOffsetMin>)
+        .Property("offsetMax", Fn<&RectTransform::offsetMax>, Fn<&RectTransform::SetOffsetMax>)
         // rt.rect: the rectangle in local space (a Rect).
-        .Property("rect", &RectTransform::rect)
+        .Property("rect", Fn<&RectTransform::rect>)
         // rt:SetSizeWithCurrentAnchors(axis, size): axis 0 horizontal, 1 vertical.
         .Method("SetSizeWithCurrentAnchors",
                 [](RectTransform& rt, int axis, float size) {
@@ -227,9 +228,9 @@ void PublishRectTransform(LuaState& s) {
                     rt.SetInsetAndSizeFromParentEdge(static_cast<RectTransform::Edge>(edge), inset, size);
                 })
         // rt:SetLayout(anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition): all layout values at once.
-        .Method("SetLayout", &RectTransform::SetLayout)
+        .Method("SetLayout", Fn<&RectTransform::SetLayout>)
         // rt:GetParentSize(): the parent's rectangle size (zero without a rect parent).
-        .Method("GetParentSize", &RectTransform::ParentSize);
+        .Method("GetParentSize", Fn<&RectTransform::ParentSize>);
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+-- The helpers every view receives; these views need none.
+return {}

@@ -61,9 +61,8 @@ AssetArchive* ResourceMgr::LoadBundle(const std::string& bundleName) {
     LoadDependencies(bundleName);
     m_bundlesLoading.erase(bundleName);
 
-    std::string why = "cannot read the file";
-    std::optional<std::string> bytes = FileUtil::ReadAll(path);
-    AssetArchive* archive = bytes ? AssetArchive::LoadFromMemory(*bytes, &why) : nullptr;
+    std::string why;
+    AssetArchive* archive = AssetArchive::LoadFromFile(path, &why);
     if (archive)
         archive->SetName(bundleName);
     else
@@ -177,9 +176,8 @@ void ResourceMgr::SaveTextFile(const std::string&, const std::string&) {}
 void ResourceMgr::LoadABManifest() {
     std::string path = DataPath() + kManifestArchive;
     if (!IsFile(path)) return;
-    std::string why = "cannot read the file";
-    std::optional<std::string> bytes = FileUtil::ReadAll(path);
-    AssetArchive* archive = bytes ? AssetArchive::LoadFromMemory(*bytes, &why) : nullptr;
+    std::string why;
+    AssetArchive* archive = AssetArchive::LoadFromFile(path, &why);
     if (!archive) {
         Log::Error(std::string("ResourceMgr: cannot load the manifest archive ") + kManifestArchive + ": " +
                    why);

@@ -49,9 +49,8 @@ void LuaLoader::AddBundle(const std::string& bundleName) {
     std::string path = ResourceMgr::DataPath() + file;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return;
-    std::string why = "cannot read the file";
-    std::optional<std::string> bytes = FileUtil::ReadAll(path);
-    AssetArchive* bundle = bytes ? AssetArchive::LoadFromMemory(*bytes, &why) : nullptr;
+    std::string why;
+    AssetArchive* bundle = AssetArchive::LoadFromFile(path, &why);
     if (!bundle) {
         Log::Error("LuaLoader: cannot load script bundle " + bundleName + ": " + why);
         return;

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/content/ArchiveManifest.h"
 #include "engine/content/TextAsset.h"
 #include "engine/content/detail/ZipReader.h"
+#include "engine/io/FileUtil.h"
 #include "engine/log/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -117,6 +119,15 @@ AssetArchive::Limits& AssetArchive::limits() {
 
 void AssetArchive::RegisterAssetType(std::string typeName, const TypeInfo& type, Decoder decode) {
     Types()[std::move(typeName)] = {&type, std::move(decode)};
+}
+
+AssetArchive* AssetArchive::LoadFromFile(const std::string& path, std::string* error) {
+    std::optional<std::string> bytes = FileUtil::ReadAll(path);
+    if (!bytes) {
+        if (error) *error = "cannot read the file";
+        return nullptr;
+    }
+    return LoadFromMemory(*bytes, error);
 }
 
 AssetArchive* AssetArchive::LoadFromMemory(std::string_view bytes, std::string* error) {

@@ -35,6 +35,8 @@ public:
     // Null (with `error`) for bytes that are no readable archive: see docs/formats.md for what that
     // covers. Never throws, whatever the bytes.
     static AssetArchive* LoadFromMemory(std::string_view bytes, std::string* error = nullptr);
+    // The archive in the file at `path`, as LoadFromMemory; "cannot read the file" when it cannot be read.
+    static AssetArchive* LoadFromFile(const std::string& path, std::string* error = nullptr);
 
     // The first asset of that name whose type is `type` or derives from it (any type for Object).
     Object* LoadAsset(std::string_view name, const TypeInfo& type);

@@ -29,7 +29,16 @@ if(GAMEHOST_LUA STREQUAL "puc")
   gh_static_lib(GH_BITOP lua5.1-bitop)
   target_link_libraries(gh_lua_all INTERFACE ${GH_BITOP})
 endif()
-target_link_libraries(gh_lua_all INTERFACE PkgConfig::LUA m dl)
+# The runtime is linked in statically where its archive is installed: its API functions are then
+# called directly instead of through the dynamic linker's table (every script call makes several),
+# and start-up loads one library less.
+find_library(GH_LUA_STATIC NAMES lib${LUA_LIBRARIES}.a PATHS ${GH_LIBDIR} NO_DEFAULT_PATH)
+if(GH_LUA_STATIC)
+  target_include_directories(gh_lua_all INTERFACE ${LUA_INCLUDE_DIRS})
+  target_link_libraries(gh_lua_all INTERFACE ${GH_LUA_STATIC} m dl)
+else()
+  target_link_libraries(gh_lua_all INTERFACE PkgConfig::LUA m dl)
+endif()
 target_compile_definitions(gh_lua_all INTERFACE ${GH_LUA_DEFINE})
 
 # protobuf for the pb module

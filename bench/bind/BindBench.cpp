@@ -115,6 +115,14 @@ int RawTwice(lua_State* L) {
     return 1;
 }
 
+// The same with the checks the bound function makes: the count, and a number (not a numeric string,
+// which luaL_checkinteger converts).
+int RawTwiceChecked(lua_State* L) {
+    if (lua_gettop(L) != 1 || lua_type(L, 1) != LUA_TNUMBER) return luaL_error(L, "invalid arguments");
+    lua_pushnumber(L, Twice(static_cast<int>(lua_tonumber(L, 1))));
+    return 1;
+}
+
 int RawIndex(lua_State* L) {
     auto* c = *static_cast<Counter**>(luaL_checkudata(L, 1, "RawCounter"));
     const char* k = luaL_checkstring(L, 2);
@@ -236,9 +244,10 @@ void BM_BoundPerRaw(benchmark::State& state, Form form) {
         "total", &Counter::total);
     f.lua->Class<Derived>("Derived").Base<Counter>();
     gh::SceneObject* go = gh::SceneObject::Create("Bench");
-    // One chunk each: a function of its own gets traces of its own.
-    TimedLoop bound, raw;
-    for (TimedLoop* loop : {&bound, &raw}) {
+    // One chunk each: a function of its own gets traces of its own. The static function has a
+    // second twin that checks what the bound one checks.
+    TimedLoop bound, raw, checked;
+    for (TimedLoop* loop : {&bound, &raw, &checked}) {
         luaL_loadstring(L, LoopOf(form));
         loop->chunk = luaL_ref(L, LUA_REGISTRYINDEX);
     }
@@ -252,6 +261,10 @@ void BM_BoundPerRaw(benchmark::State& state, Form form) {
             lua_newtable(L);
             lua_pushcfunction(L, RawTwice);
             lua_setfield(L, -2, "Twice");
+            lua_newtable(L);
+            lua_pushcfunction(L, RawTwiceChecked);
+            lua_setfield(L, -2, "Twice");
+            checked.object = luaL_ref(L, LUA_REGISTRYINDEX);
             break;
         case Form::Get:
         case Form::Set:
@@ -289,13 +302,15 @@ void BM_BoundPerRaw(benchmark::State& state, Form form) {
     raw.object = luaL_ref(L, LUA_REGISTRYINDEX);
     bound.object = luaL_ref(L, LUA_REGISTRYINDEX);
     for (auto _ : state) {
-        if (!RunTimed(L, bound, abortCounter) || !RunTimed(L, raw, abortCounter)) {
+        if (!RunTimed(L, bound, abortCounter) || !RunTimed(L, raw, abortCounter) ||
+            (checked.object != LUA_NOREF && !RunTimed(L, checked, abortCounter))) {
             state.SkipWithError(lua_tostring(L, -1));
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * 2 * kCallsPerRun);
+    state.SetItemsProcessed(state.iterations() * (checked.object != LUA_NOREF ? 3 : 2) * kCallsPerRun);
     if (raw.seconds > 0) state.counters["bound_per_raw"] = bound.seconds / raw.seconds;
+    if (checked.seconds > 0) state.counters["bound_per_checked_raw"] = bound.seconds / checked.seconds;
     if (abortCounter != LUA_NOREF) {
         state.counters["bound_aborts"] = bound.aborts;
         state.counters["raw_aborts"] = raw.aborts;
@@ -353,8 +368,29 @@ void BM_HostCallsLuaRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_HostCallsLuaRaw);
 
-// The two host calls alternating in batches of kCallsPerRun, as BM_LuaCallsBoundPerRaw does for the
-// other direction: ref_per_raw is the cost of the call through the reference over the raw one.
+// The raw host call; with `checked`, the result's kind is checked as the reference call does.
+template <bool Checked>
+bool RawHostCalls(lua_State* L, int handler, int ref, int& v) {
+    for (int i = 0; i < kCallsPerRun; ++i) {
+        int top = lua_gettop(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, handler);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        lua_pushinteger(L, v);
+        if (lua_pcall(L, 1, 1, top + 1) != 0) return false;
+        if constexpr (Checked) {
+            if (lua_type(L, -1) != LUA_TNUMBER) return false;
+            v = static_cast<int>(lua_tonumber(L, -1));
+        } else {
+            v = static_cast<int>(lua_tointeger(L, -1));
+        }
+        lua_settop(L, top);
+    }
+    return true;
+}
+
+// The host calls alternating in batches of kCallsPerRun, as BM_BoundPerRaw does for the other
+// direction: ref_per_raw is the cost of the call through the reference over the raw one,
+// ref_per_checked_raw over the raw one that checks the result's kind too.
 void BM_HostCallsLuaRefPerRaw(benchmark::State& state) {
     Fixture f;
     lua_State* L = f.L;
@@ -367,31 +403,29 @@ void BM_HostCallsLuaRefPerRaw(benchmark::State& state) {
     int handler = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pop(L, 1);
     using Clock = std::chrono::steady_clock;
-    Clock::duration throughRef{}, raw{};
+    Clock::duration throughRef{}, raw{}, checked{};
     int v = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         for (int i = 0; i < kCallsPerRun; ++i) v = fn->Invoke<int>(v);
-        auto middle = Clock::now();
-        for (int i = 0; i < kCallsPerRun; ++i) {
-            int top = lua_gettop(L);
-            lua_rawgeti(L, LUA_REGISTRYINDEX, handler);
-            lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-            lua_pushinteger(L, v);
-            if (lua_pcall(L, 1, 1, top + 1) != 0) {
-                state.SkipWithError("call failed");
-                return;
-            }
-            v = static_cast<int>(lua_tointeger(L, -1));
-            lua_settop(L, top);
+        auto t1 = Clock::now();
+        bool ok = RawHostCalls<false>(L, handler, ref, v);
+        auto t2 = Clock::now();
+        ok = ok && RawHostCalls<true>(L, handler, ref, v);
+        if (!ok) {
+            state.SkipWithError("call failed");
+            return;
         }
-        throughRef += middle - start;
-        raw += Clock::now() - middle;
+        throughRef += t1 - start;
+        raw += t2 - t1;
+        checked += Clock::now() - t2;
     }
     benchmark::DoNotOptimize(v);
-    state.SetItemsProcessed(state.iterations() * 2 * kCallsPerRun);
-    if (raw.count() > 0)
+    state.SetItemsProcessed(state.iterations() * 3 * kCallsPerRun);
+    if (raw.count() > 0 && checked.count() > 0) {
         state.counters["ref_per_raw"] = static_cast<double>(throughRef.count()) / raw.count();
+        state.counters["ref_per_checked_raw"] = static_cast<double>(throughRef.count()) / checked.count();
+    }
 }
 BENCHMARK(BM_HostCallsLuaRefPerRaw);
 

@@ -97,18 +97,18 @@ public:
 
     // Null when the function's state is closed: then nothing is to be pushed or called.
     lua_State* L() const { return m_L; }
-    // Calls with the `nargs` values pushed since construction. LuaException on a script error.
+    // Calls with the `nargs` values pushed since construction (only when L() is not null).
+    // LuaException on a script error.
     inline void Call(int nargs, int nresults = LUA_MULTRET);
     // Stack index of the first result, and their number, after Call.
     int ResultBase() const { return m_top + 2; }  // above the handler
     int ResultCount() const { return m_L ? lua_gettop(m_L) - m_top - 1 : 0; }
 
 private:
-    [[noreturn]] void Throw();
+    [[noreturn]] static void Throw(lua_State* L);
     LuaFunction* m_f;
     lua_State* m_L = nullptr;
-    int m_top = 0;      // top before the handler was pushed
-    int m_handler = 0;  // stack index of the traceback handler
+    int m_top = 0;  // top before the handler was pushed (the handler sits at m_top + 1)
 };
 
 class LuaFunction : public LuaRef {

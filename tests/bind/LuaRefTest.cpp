@@ -63,6 +63,34 @@ TEST_F(LuaRefTest, ReleaseWhileCallingWaitsForCollect) {
     EXPECT_FALSE(WeakStillThere());
 }
 
+// While its function runs, the handle may go in every way, in either order with the state's close:
+// the call still ends cleanly (the sanitizer trees check that nothing freed is touched).
+TEST_F(LuaRefTest, TheHandleOfARunningFunctionMayGoInAnyWay) {
+    struct Case {
+        const char* name;
+        const char* body;  // what the function does before it returns 7
+    };
+    const Case cases[] = {
+        {"released, then collected inside the call", "Drop() Collect()"},
+        {"the state closed, then released", "CloseState() Drop()"},
+        {"released, then the state closed", "Drop() CloseState()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lua = std::make_unique<LuaState>();
+        LuaPtr<LuaFunction> held;
+        lua->Function("Drop", [&held] { held.Reset(); });
+        lua->Function("Collect", [this] { lua->Collect(); });
+        lua->Function("CloseState", [this] { lua->Dispose(); });
+        Run(std::string("function f() ") + c.body + " return 7 end");
+        held = lua->GetFunction("f");
+        LuaFunction* raw = held.get();
+        EXPECT_EQ(raw->Invoke<int>(), 7);
+        EXPECT_FALSE(held);
+    }
+    lua = std::make_unique<LuaState>();
+}
+
 TEST_F(LuaRefTest, ScriptErrorsCarryMessageAndTraceback) {
     Run("function boom(x) error('bad ' .. tostring(x)) end");
     LuaPtr<LuaFunction> f = lua->GetFunction("boom");

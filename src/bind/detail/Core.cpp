@@ -90,8 +90,8 @@ static std::string ErrorText(lua_State* L, int idx) {
     return std::string("(error object is a ") + lua_typename(L, lua_type(L, idx)) + " value)";
 }
 
-void LuaPCall::Throw() {
-    throw LuaException(ErrorText(m_L, -1));
+void LuaPCall::Throw(lua_State* L) {
+    throw LuaException(ErrorText(L, -1));
 }
 
 void detail::ProtectedCall(StateCore* c, lua_State* L, int nargs, int nresults) {
@@ -516,6 +516,12 @@ LuaThread* ToThread(lua_State* L, int idx) {
 LuaRef* ToAnyRef(lua_State* L, int idx) {
     if (!g_core || lua_isnoneornil(L, idx)) return nullptr;
     return g_core->MakeRef(L, idx);
+}
+
+void ThrowResultKind(lua_State* L, int idx) {
+    throw LuaException(std::string("a script function returned a ") + lua_typename(L, lua_type(L, idx)) +
+                           " where the host expected another kind of value",
+                       "");
 }
 
 LuaValue ReadValue(lua_State* L, int idx) {

@@ -449,6 +449,16 @@ int PropertySetFunction(lua_State* L) {
     return 0;
 }
 
+// A property's new value, read once (the kind check and the read in one step) and handed to `set`:
+// 0, or -2 when the value does not fit.
+template <class V, class Set>
+[[gnu::always_inline]] inline int SetFrom(lua_State* L, int value, bool bytes, Set&& set) {
+    std::optional<typename Arg<V>::Store> v;
+    if (!Arg<V>::TryGet(L, value, ConvOpts{true, bytes}, v)) return -2;
+    set(Arg<V>::Pass(*v));
+    return 0;
+}
+
 // The object of a property access: a live instance of T (engine objects by pointer).
 template <class T>
 T* SelfOf(lua_State* L, int idx) {
@@ -475,11 +485,7 @@ struct FieldProperty final : PropertyBase {
         if constexpr (std::is_assignable_v<M&, M>) {
             T* o = SelfOf<T>(L, self);
             if (!o) return -1;
-            ConvOpts opts{true, bytes};
-            if (!Arg<M>::Fits(L, value, opts)) return -2;
-            auto v = Arg<M>::Get(L, value, opts);
-            o->*member = Arg<M>::Pass(v);
-            return 0;
+            return SetFrom<M>(L, value, bytes, [&](auto&& v) { o->*member = std::forward<decltype(v)>(v); });
         } else {
             return -2;
         }
@@ -516,11 +522,8 @@ struct AccessorProperty final : PropertyBase {
     int SetWith(lua_State* L, T& o, int value, TypeList<A...>) const {
         // A member function setter takes the value; a free one takes the object first.
         using V = std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>;
-        ConvOpts opts{true, bytes};
-        if (!Arg<V>::Fits(L, value, opts)) return -2;
-        auto v = Arg<V>::Get(L, value, opts);
-        std::invoke(setter, o, Arg<V>::Pass(v));
-        return 0;
+        return SetFrom<V>(L, value, bytes,
+                          [&](auto&& v) { std::invoke(setter, o, std::forward<decltype(v)>(v)); });
     }
 };
 
@@ -546,11 +549,8 @@ struct StaticProperty final : PropertyBase {
     }
     template <class V>
     int SetWith(lua_State* L, int value, TypeList<V>) const {
-        ConvOpts opts{true, bytes};
-        if (!Arg<V>::Fits(L, value, opts)) return -2;
-        auto v = Arg<V>::Get(L, value, opts);
-        std::invoke(setter, Arg<V>::Pass(v));
-        return 0;
+        return SetFrom<V>(L, value, bytes,
+                          [&](auto&& v) { std::invoke(setter, std::forward<decltype(v)>(v)); });
     }
 };
 

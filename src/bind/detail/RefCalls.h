@@ -18,12 +18,11 @@ LuaPCall::LuaPCall(LuaFunction* f) : m_f(f) {
     ++c->depth;
     ++f->m_refs;  // the call's count: a release meanwhile leaves the value to Collect
     lua_rawgeti(m_L, LUA_REGISTRYINDEX, c->tracebackRef);
-    m_handler = m_top + 1;
     lua_rawgeti(m_L, LUA_REGISTRYINDEX, f->m_ref);
 }
 
 void LuaPCall::Call(int nargs, int nresults) {
-    if (m_L && lua_pcall(m_L, nargs, nresults, m_handler) != 0) Throw();
+    if (lua_pcall(m_L, nargs, nresults, m_top + 1) != 0) Throw(m_L);
 }
 
 LuaPCall::~LuaPCall() {
@@ -36,8 +35,12 @@ LuaPCall::~LuaPCall() {
 }
 
 namespace detail {
+// The error of a result of the wrong kind; out of line, so the reads below stay small.
+[[noreturn]] void ThrowResultKind(lua_State* L, int idx);
+
+// Reads a script function's result: inline, as the read is part of every host-to-Lua call.
 template <class R>
-R ReadResult(lua_State* L, int idx) {
+[[gnu::always_inline]] inline R ReadResult(lua_State* L, int idx) {
     using D = std::decay_t<R>;
     static_assert(!std::is_same_v<D, std::string_view> && !std::is_same_v<D, const char*>,
                   "a result must own its text: read std::string");
@@ -47,9 +50,7 @@ R ReadResult(lua_State* L, int idx) {
     } else {
         if (Stack<D>::Fits(L, idx, kDefaultOpts)) return Stack<D>::Get(L, idx, kDefaultOpts);
     }
-    throw LuaException(std::string("a script function returned a ") + lua_typename(L, lua_type(L, idx)) +
-                           " where the host expected another kind of value",
-                       "");
+    ThrowResultKind(L, idx);
 }
 }  // namespace detail
 

@@ -333,48 +333,35 @@ void BM_HostCallsLuaThroughRef(benchmark::State& state) {
     f.lua->DoString(kAddOne);
     gh::LuaPtr<gh::LuaFunction> fn = f.lua->GetFunction("AddOne");
     int v = 0;
-    for (auto _ : state) v = fn->Invoke<int>(v);
+    for (auto _ : state)
+        for (int i = 0; i < kCallsPerRun; ++i) v = fn->Invoke<int>(v);
     benchmark::DoNotOptimize(v);
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kCallsPerRun);
 }
 BENCHMARK(BM_HostCallsLuaThroughRef);
 
-// The raw equivalent: a registry reference, a traceback handler, lua_pcall and the result read back.
-void BM_HostCallsLuaRaw(benchmark::State& state) {
-    Fixture f;
-    lua_State* L = f.L;
-    luaL_dostring(L, kAddOne);
-    lua_getglobal(L, "AddOne");
-    int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_getglobal(L, "debug");
-    lua_getfield(L, -1, "traceback");
-    int handler = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_pop(L, 1);
-    int v = 0;
-    for (auto _ : state) {
-        int top = lua_gettop(L);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, handler);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-        lua_pushinteger(L, v);
-        if (lua_pcall(L, 1, 1, top + 1) != 0) {
-            state.SkipWithError("call failed");
-            break;
-        }
-        v = static_cast<int>(lua_tointeger(L, -1));
-        lua_settop(L, top);
+// The raw equivalent: the function and a traceback handler by registry reference, lua_pcall and the
+// result read back.
+struct RawCall {
+    int ref = LUA_NOREF;
+    int handler = LUA_NOREF;
+    explicit RawCall(lua_State* L) {
+        lua_getglobal(L, "AddOne");
+        ref = luaL_ref(L, LUA_REGISTRYINDEX);
+        lua_getglobal(L, "debug");
+        lua_getfield(L, -1, "traceback");
+        handler = luaL_ref(L, LUA_REGISTRYINDEX);
+        lua_pop(L, 1);
     }
-    benchmark::DoNotOptimize(v);
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_HostCallsLuaRaw);
+};
 
 // The raw host call; with `checked`, the result's kind is checked as the reference call does.
 template <bool Checked>
-bool RawHostCalls(lua_State* L, int handler, int ref, int& v) {
+bool RawHostCalls(lua_State* L, const RawCall& c, int& v) {
     for (int i = 0; i < kCallsPerRun; ++i) {
         int top = lua_gettop(L);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, handler);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, c.handler);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, c.ref);
         lua_pushinteger(L, v);
         if (lua_pcall(L, 1, 1, top + 1) != 0) return false;
         if constexpr (Checked) {
@@ -388,6 +375,22 @@ bool RawHostCalls(lua_State* L, int handler, int ref, int& v) {
     return true;
 }
 
+void BM_HostCallsLuaRaw(benchmark::State& state) {
+    Fixture f;
+    luaL_dostring(f.L, kAddOne);
+    RawCall call(f.L);
+    int v = 0;
+    for (auto _ : state) {
+        if (!RawHostCalls<false>(f.L, call, v)) {
+            state.SkipWithError("call failed");
+            break;
+        }
+    }
+    benchmark::DoNotOptimize(v);
+    state.SetItemsProcessed(state.iterations() * kCallsPerRun);
+}
+BENCHMARK(BM_HostCallsLuaRaw);
+
 // The host calls alternating in batches of kCallsPerRun, as BM_BoundPerRaw does for the other
 // direction: ref_per_raw is the cost of the call through the reference over the raw one,
 // ref_per_checked_raw over the raw one that checks the result's kind too.
@@ -396,12 +399,7 @@ void BM_HostCallsLuaRefPerRaw(benchmark::State& state) {
     lua_State* L = f.L;
     f.lua->DoString(kAddOne);
     gh::LuaPtr<gh::LuaFunction> fn = f.lua->GetFunction("AddOne");
-    lua_getglobal(L, "AddOne");
-    int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_getglobal(L, "debug");
-    lua_getfield(L, -1, "traceback");
-    int handler = luaL_ref(L, LUA_REGISTRYINDEX);
-    lua_pop(L, 1);
+    RawCall call(L);
     using Clock = std::chrono::steady_clock;
     Clock::duration throughRef{}, raw{}, checked{};
     int v = 0;
@@ -409,9 +407,9 @@ void BM_HostCallsLuaRefPerRaw(benchmark::State& state) {
         auto start = Clock::now();
         for (int i = 0; i < kCallsPerRun; ++i) v = fn->Invoke<int>(v);
         auto t1 = Clock::now();
-        bool ok = RawHostCalls<false>(L, handler, ref, v);
+        bool ok = RawHostCalls<false>(L, call, v);
         auto t2 = Clock::now();
-        ok = ok && RawHostCalls<true>(L, handler, ref, v);
+        ok = ok && RawHostCalls<true>(L, call, v);
         if (!ok) {
             state.SkipWithError("call failed");
             return;
